@@ -1,0 +1,43 @@
+// The console operations the program uses: a Screen, and a Display that shows it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/display.h"
+#include "console/screen.h"
+
+namespace kovre::console {
+
+class Console {
+ public:
+  Console(Screen& screen, Display& display) : screen_(screen), display_(display) {
+    screen_.set_scroll_observer(&display_);
+  }
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  ~Console() { screen_.set_scroll_observer(nullptr); }
+
+  void clear();
+  void set_colour(Colour colour);
+  // One item under the fit rule, the cursor left just behind it.
+  void write(std::string_view text);
+  // One item under the fit rule, then the cursor to column 1 of the next row.
+  void write_line(std::string_view text);
+  // A whole number as one item: a blank, its digits, a blank.
+  void write_number(std::uint64_t value);
+  int cursor_row() const { return screen_.cursor_row(); }
+  int cursor_column() const { return screen_.cursor_column(); }
+  void move_to(int row, int column);
+  void beep();
+  // Shows the final screen; nothing is written to the screen after it.
+  void finish() { display_.finish(screen_); }
+  Display& display() { return display_; }
+  const Screen& screen() const { return screen_; }
+
+ private:
+  Screen& screen_;
+  Display& display_;
+};
+
+}  // namespace kovre::console

@@ -1,0 +1,56 @@
+#include "console/screen.h"
+
+#include <algorithm>
+
+namespace kovre::console {
+
+Screen::Screen(int rows) : rows_(static_cast<std::size_t>(std::max(rows, 1))) {}
+
+void Screen::clear() {
+  const Cell blank{' ', colour_};
+  for (Row& row : rows_) row.fill(blank);
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+}
+
+void Screen::write(std::string_view item) {
+  const auto room = static_cast<std::size_t>(kColumns + 1 - cursor_column_);
+  if (item.size() > room && cursor_column_ > 1) line_end();
+  put_run(item);
+}
+
+// The cursor never rests past column 80: writing the last column moves it on at once.
+void Screen::put_run(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto room = static_cast<std::size_t>(kColumns + 1 - cursor_column_);
+    const std::size_t count = std::min(room, bytes.size());
+    Cell* cell = &rows_[index_of(cursor_row_)][static_cast<std::size_t>(cursor_column_ - 1)];
+    for (std::size_t i = 0; i < count; ++i) cell[i] = Cell{static_cast<std::uint8_t>(bytes[i]), colour_};
+    bytes.remove_prefix(count);
+    cursor_column_ += static_cast<int>(count);
+    if (cursor_column_ > kColumns) line_end();
+  }
+}
+
+void Screen::line_end() {
+  cursor_column_ = 1;
+  if (cursor_row_ < rows()) {
+    ++cursor_row_;
+  } else {
+    scroll_up();
+  }
+}
+
+void Screen::scroll_up() {
+  if (observer_ != nullptr) observer_->row_scrolled_off(rows_[top_]);
+  rows_[top_].fill(Cell{' ', colour_});
+  top_ = (top_ + 1) % rows_.size();
+  ++scrolls_;
+}
+
+void Screen::move_to(int row, int column) {
+  cursor_row_ = std::clamp(row, 1, rows());
+  cursor_column_ = std::clamp(column, 1, kColumns);
+}
+
+}  // namespace kovre::console

@@ -1,0 +1,83 @@
+// The in-memory 80-column text screen: cells of code page 850 bytes with their colours, the
+// cursor, the colour in force, and the beeps asked for. Where an item lands (the fit rule,
+// the wrap past column 80, the scroll on the last row) is decided here and nowhere else; how
+// the screen is shown is a Display's business.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace kovre::console {
+
+inline constexpr int kColumns = 80;
+
+// Foreground colours as the PC text attribute numbers them; the background is always black.
+using Colour = std::uint8_t;
+inline constexpr Colour kLightGrey = 7;
+inline constexpr Colour kBrightWhite = 15;
+
+struct Cell {
+  std::uint8_t byte = ' ';
+  Colour colour = kLightGrey;
+  bool operator==(const Cell&) const = default;
+};
+
+using Row = std::array<Cell, kColumns>;
+
+// Told of each row as it scrolls off the top, before it is lost.
+class ScrollObserver {
+ public:
+  virtual ~ScrollObserver() = default;
+  virtual void row_scrolled_off(const Row& row) = 0;
+};
+
+class Screen {
+ public:
+  // Starts blank in light grey with the cursor at row 1, column 1.
+  explicit Screen(int rows);
+
+  int rows() const { return static_cast<int>(rows_.size()); }
+  // Rows and columns count from 1 at the top left.
+  const Row& row(int number) const { return rows_[index_of(number)]; }
+  int cursor_row() const { return cursor_row_; }
+  int cursor_column() const { return cursor_column_; }
+  Colour colour() const { return colour_; }
+  std::uint64_t beeps() const { return beeps_; }
+  std::uint64_t scrolls() const { return scrolls_; }
+
+  void set_scroll_observer(ScrollObserver* observer) { observer_ = observer; }
+
+  // Blanks every cell in the current colour and homes the cursor.
+  void clear();
+  // Only the low four bits count: there are 16 foreground colours.
+  void set_colour(Colour colour) { colour_ = colour & 0x0F; }
+  // Writes one item under the fit rule: an item that does not fit in the rest of the row
+  // starts on the next row, unless the cursor is already at column 1.
+  void write(std::string_view item);
+  // Column 1 of the next row, scrolling on the last row.
+  void line_end();
+  // Positions outside the screen are clamped to its edge.
+  void move_to(int row, int column);
+  void beep() { ++beeps_; }
+
+ private:
+  void put_run(std::string_view bytes);
+  void scroll_up();
+  // Rows are a ring, so a scroll moves no cells.
+  std::size_t index_of(int number) const {
+    return (top_ + static_cast<std::size_t>(number - 1)) % rows_.size();
+  }
+
+  std::vector<Row> rows_;
+  std::size_t top_ = 0;
+  int cursor_row_ = 1;
+  int cursor_column_ = 1;
+  Colour colour_ = kLightGrey;
+  std::uint64_t beeps_ = 0;
+  std::uint64_t scrolls_ = 0;
+  ScrollObserver* observer_ = nullptr;
+};
+
+}  // namespace kovre::console

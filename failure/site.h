@@ -1,0 +1,50 @@
+// Every place in the program that can raise a numbered error, with the location a fatal
+// report shows for it. The values are fixed here, not taken from code addresses, so a report
+// from any build can be traced back to its call: the high word is the phase, the low word the
+// call within it. Keep new sites in this one table.
+#pragma once
+
+#include <cstdint>
+
+namespace kovre::failure {
+
+enum class Site : std::uint32_t {
+  // Phase 2: the configuration file.
+  kConfigProbe = 0x0002'0001,
+  kConfigDelete = 0x0002'0002,
+  kConfigOpen = 0x0002'0003,
+  kConfigRead = 0x0002'0004,
+  kConfigFirstItem = 0x0002'0005,
+  kConfigSecondItem = 0x0002'0006,
+  // Phase 3: the listing check.
+  kListingProbe = 0x0003'0001,
+  kListingDelete = 0x0003'0002,
+  // Phase 4: the path list rotation.
+  kPathListProbe = 0x0004'0001,
+  kPathListDelete = 0x0004'0002,
+  kBackupName = 0x0004'0003,
+  kBackupProbe = 0x0004'0004,
+  kBackupDelete = 0x0004'0005,
+  kBackupRename = 0x0004'0006,
+  // Phase 5: the conversion.
+  kListingOpen = 0x0005'0001,
+  kPathListCreate = 0x0005'0002,
+  kListingRead = 0x0005'0003,
+  kPathListWrite = 0x0005'0004,
+  // Phase 6 and the error exit: closing all files.
+  kCloseAll = 0x0006'0001,
+  // Anywhere: memory exhausted.
+  kMemory = 0x0007'0001,
+};
+
+struct Location {
+  std::uint16_t segment;
+  std::uint16_t offset;
+};
+
+constexpr Location location_of(Site site) {
+  const auto value = static_cast<std::uint32_t>(site);
+  return {static_cast<std::uint16_t>(value >> 16), static_cast<std::uint16_t>(value & 0xFFFF)};
+}
+
+}  // namespace kovre::failure

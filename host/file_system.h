@@ -1,0 +1,61 @@
+// The file operations the program needs, on names as the program composes them: code page
+// 850 byte strings in DOS form ("C:\DATA\PATHS.LST", "..\AREAS.LST"). Every call reports
+// failure as the numbered error the program raises for it (kNoError on success), so the run
+// sequence can be driven through any failure by a test implementation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "failure/error_number.h"
+
+namespace kovre::host {
+
+using failure::ErrorNumber;
+
+template <typename T>
+struct Outcome {
+  T value{};
+  ErrorNumber error = failure::kNoError;
+};
+
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads up to buffer.size() bytes; a count of 0 with kNoError is the end of the file.
+  virtual Outcome<std::size_t> read(std::span<char> buffer) = 0;
+};
+
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // Writes all of the bytes or fails; the bytes may sit in a buffer until close().
+  virtual ErrorNumber write(std::string_view bytes) = 0;
+  // Writes out what is buffered and closes; later calls do nothing and return kNoError.
+  virtual ErrorNumber close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens the named file for read and write, falling back to write only and then read only
+  // when access is refused, creating an empty file when there is none; returns its length.
+  // The file is closed again before returning.
+  virtual Outcome<std::uint64_t> probe(const std::string& name) = 0;
+  virtual ErrorNumber remove(const std::string& name) = 0;
+  // Never replaces an existing file: an existing target is kFileAlreadyExists.
+  virtual ErrorNumber rename(const std::string& from, const std::string& to) = 0;
+  // Opens for reading only; the file is never created or changed.
+  virtual Outcome<std::unique_ptr<InputFile>> open_input(const std::string& name) = 0;
+  // Creates the file anew (empty) for sequential output.
+  virtual Outcome<std::unique_ptr<OutputFile>> create_output(const std::string& name) = 0;
+  // Whether both names mean one existing file (the same name, or one host file).
+  virtual bool same_file(const std::string& a, const std::string& b) = 0;
+};
+
+}  // namespace kovre::host
