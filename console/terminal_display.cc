@@ -1,0 +1,67 @@
+#include "console/terminal_display.h"
+
+#include "console/glyphs.h"
+
+namespace kovre::console {
+namespace {
+
+// Reading the clock on every change would cost more than the change itself.
+constexpr unsigned kChangesPerClockRead = 64;
+// Scrolling rows are sent on in pieces of about this size.
+constexpr std::size_t kSendThreshold = 64 * 1024;
+
+}  // namespace
+
+TerminalDisplay::TerminalDisplay(Output& output, int rows, Clock clock)
+    : output_(output), renderer_(rows), clock_(std::move(clock)) {}
+
+void TerminalDisplay::row_scrolled_off(const Row& row) {
+  renderer_.scroll_off(pending_, row);
+  if (pending_.size() >= kSendThreshold) send();
+}
+
+void TerminalDisplay::changed(const Screen& screen) {
+  if (++changes_since_clock_ < kChangesPerClockRead && last_draw_ != decltype(last_draw_){}) return;
+  changes_since_clock_ = 0;
+  if (clock_() - last_draw_ >= kFrameInterval) draw(screen);
+}
+
+void TerminalDisplay::beep(const Screen& screen) {
+  draw(screen);
+  output_.write("\a");
+  output_.flush();
+}
+
+void TerminalDisplay::finish(const Screen& screen) {
+  renderer_.draw(pending_, screen);
+  TerminalRenderer::restore(pending_);
+  send();
+}
+
+// The terminal's own line ends do the work: CR and LF go out as they are.
+void TerminalDisplay::write_through(std::string_view text) {
+  std::string out;
+  for (char byte : text) {
+    if (byte == '\r' || byte == '\n') {
+      out += byte;
+    } else {
+      out += glyph(static_cast<std::uint8_t>(byte));
+    }
+  }
+  output_.write(out);
+  output_.flush();
+}
+
+void TerminalDisplay::draw(const Screen& screen) {
+  renderer_.draw(pending_, screen);
+  last_draw_ = clock_();
+  send();
+}
+
+void TerminalDisplay::send() {
+  output_.write(pending_);
+  output_.flush();
+  pending_.clear();
+}
+
+}  // namespace kovre::console

@@ -1,0 +1,99 @@
+#include "console/terminal_renderer.h"
+
+#include <array>
+
+#include "console/glyphs.h"
+
+namespace kovre::console {
+namespace {
+
+// The PC numbers its colours blue, green, cyan, red...; ECMA-48 red, green, yellow, blue...
+// Each entry selects the foreground on a black background.
+constexpr std::array<std::string_view, 16> kColourSequences = {
+    "\x1b[0;30;40m", "\x1b[0;34;40m", "\x1b[0;32;40m", "\x1b[0;36;40m",
+    "\x1b[0;31;40m", "\x1b[0;35;40m", "\x1b[0;33;40m", "\x1b[0;37;40m",
+    "\x1b[0;90;40m", "\x1b[0;94;40m", "\x1b[0;92;40m", "\x1b[0;96;40m",
+    "\x1b[0;91;40m", "\x1b[0;95;40m", "\x1b[0;93;40m", "\x1b[0;97;40m",
+};
+
+constexpr std::string_view kAutowrapOff = "\x1b[?7l";
+constexpr std::string_view kAutowrapOn = "\x1b[?7h";
+constexpr std::string_view kClearScreen = "\x1b[2J";
+constexpr std::string_view kResetAttributes = "\x1b[0m";
+
+void move_cursor(std::string& out, int row, int column) {
+  out += "\x1b[";
+  out += std::to_string(row);
+  out += ';';
+  out += std::to_string(column);
+  out += 'H';
+}
+
+}  // namespace
+
+TerminalRenderer::TerminalRenderer(int rows) : drawn_(static_cast<std::size_t>(rows)) {}
+
+// The terminal's content is unknown until it is cleared once, in the colours of a blank.
+void TerminalRenderer::start(std::string& out) {
+  started_ = true;
+  out += kAutowrapOff;
+  set_colour(out, kLightGrey);
+  out += kClearScreen;
+  for (Row& row : drawn_) row.fill(Cell{});
+}
+
+void TerminalRenderer::set_colour(std::string& out, Colour colour) {
+  if (colour_ == colour) return;
+  out += kColourSequences[colour & 0x0F];
+  colour_ = colour;
+}
+
+// Sends the changed stretches of one row; short runs of unchanged cells between changes are
+// sent again rather than paying for a cursor move.
+void TerminalRenderer::draw_row(std::string& out, int number, const Row& row) {
+  Row& drawn = drawn_[static_cast<std::size_t>(number - 1)];
+  constexpr int kRewriteGap = 8;
+  int column = 0;
+  while (column < kColumns) {
+    if (drawn[column] == row[column]) {
+      ++column;
+      continue;
+    }
+    int end = column + 1;
+    for (int unchanged = 0; end < kColumns && unchanged <= kRewriteGap; ++end) {
+      unchanged = drawn[end] == row[end] ? unchanged + 1 : 0;
+    }
+    while (drawn[end - 1] == row[end - 1]) --end;
+    move_cursor(out, number, column + 1);
+    for (; column < end; ++column) {
+      set_colour(out, row[column].colour);
+      out += glyph(row[column].byte);
+      drawn[column] = row[column];
+    }
+  }
+}
+
+void TerminalRenderer::draw(std::string& out, const Screen& screen) {
+  if (!started_) start(out);
+  for (int number = 1; number <= screen.rows() && number <= static_cast<int>(drawn_.size()); ++number) {
+    draw_row(out, number, screen.row(number));
+  }
+  move_cursor(out, screen.cursor_row(), screen.cursor_column());
+}
+
+void TerminalRenderer::scroll_off(std::string& out, const Row& leaving) {
+  if (!started_) start(out);
+  draw_row(out, 1, leaving);
+  set_colour(out, kLightGrey);
+  move_cursor(out, static_cast<int>(drawn_.size()), 1);
+  out += '\n';
+  for (std::size_t i = 1; i < drawn_.size(); ++i) drawn_[i - 1] = drawn_[i];
+  drawn_.back().fill(Cell{});
+}
+
+void TerminalRenderer::restore(std::string& out) {
+  out += kResetAttributes;
+  out += kAutowrapOn;
+}
+
+}  // namespace kovre::console

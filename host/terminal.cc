@@ -1,0 +1,53 @@
+#include "host/terminal.h"
+
+#include <cerrno>
+#include <csignal>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace kovre::host {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+}  // namespace
+
+bool stdout_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+
+int terminal_rows(int fallback) {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
+  return fallback;
+}
+
+// A closed reader must show up as EPIPE on write, not end the process.
+StdoutOutput::StdoutOutput() {
+  std::signal(SIGPIPE, SIG_IGN);
+  buffer_.reserve(kBufferSize);
+}
+
+StdoutOutput::~StdoutOutput() { flush(); }
+
+void StdoutOutput::write(std::string_view bytes) {
+  if (lost_) return;
+  buffer_ += bytes;
+  if (buffer_.size() >= kBufferSize) flush();
+}
+
+void StdoutOutput::flush() {
+  std::string_view rest = buffer_;
+  while (!rest.empty() && !lost_) {
+    const ssize_t written = ::write(STDOUT_FILENO, rest.data(), rest.size());
+    if (written > 0) {
+      rest.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else {
+      lost_ = true;
+    }
+  }
+  buffer_.clear();
+}
+
+}  // namespace kovre::host

@@ -1,0 +1,13 @@
+// The name the previous path list is kept under.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kovre::run {
+
+// The path list name less its last three bytes, then "BAK"; no extension is looked for, so
+// C:\DATA\PATHS gives C:\DATA\PABAK. A name shorter than three bytes raises error 5.
+std::string backup_name(std::string_view path_list_name);
+
+}  // namespace kovre::run

@@ -1,0 +1,48 @@
+// The process entry: picks how the screen is shown, runs the program, and turns a raised
+// error into the fatal report.
+#include <memory>
+#include <new>
+
+#include "console/console.h"
+#include "console/plain_display.h"
+#include "console/terminal_display.h"
+#include "failure/fatal_error.h"
+#include "failure/report.h"
+#include "host/keyboard.h"
+#include "host/real_file_system.h"
+#include "host/terminal.h"
+#include "run/run_sequence.h"
+
+namespace {
+
+// Where no terminal tells its size, the screen has the PC's 25 rows.
+constexpr int kDefaultRows = 25;
+
+std::unique_ptr<kovre::console::Display> make_display(kovre::console::Output& output, bool terminal,
+                                                      int rows) {
+  if (terminal) return std::make_unique<kovre::console::TerminalDisplay>(output, rows);
+  return std::make_unique<kovre::console::PlainDisplay>(output);
+}
+
+}  // namespace
+
+int main() {
+  using namespace kovre;
+  host::StdoutOutput output;
+  const bool terminal = host::stdout_is_terminal();
+  console::Screen screen(terminal ? host::terminal_rows(kDefaultRows) : kDefaultRows);
+  const auto display = make_display(output, terminal, screen.rows());
+  console::Console console(screen, *display);
+  host::Keyboard keyboard;
+  try {
+    host::RealFileSystem files;
+    const int status = run::run(console, files);
+    console.finish();
+    return status;
+  } catch (const failure::FatalError& error) {
+    return failure::report_fatal(error, console, keyboard);
+  } catch (const std::bad_alloc&) {
+    return failure::report_fatal({failure::error::kOutOfMemory, failure::Site::kMemory}, console,
+                                 keyboard);
+  }
+}
