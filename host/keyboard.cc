@@ -39,9 +39,7 @@ bool Keyboard::interactive() const {
   return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
 }
 
-void Keyboard::pause(std::chrono::milliseconds duration) {
-  std::this_thread::sleep_for(duration);
-}
+void Keyboard::pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
 void Keyboard::discard_pending() { tcflush(STDIN_FILENO, TCIFLUSH); }
 

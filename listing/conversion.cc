@@ -59,7 +59,9 @@ class StatusLine {
   void show(std::string_view path) {
     char* const text = item_.data() + kStatusMark.size();
     path.copy(text, path.size());
-    std::fill(text + path.size(), item_.data() + item_.size(), ' ');
+    // Past the longer of this path and the one before, the item is blank already.
+    if (path.size() < shown_) std::fill(text + path.size(), text + shown_, ' ');
+    shown_ = path.size();
     console_.move_to(position_.row, position_.column);
     console_.write(std::string_view(item_.data(), item_.size()));
   }
@@ -76,6 +78,7 @@ class StatusLine {
   console::Console& console_;
   const Position position_;
   std::array<char, kStatusItemSize> item_;
+  std::size_t shown_ = 0;
 };
 
 // The path and its CR LF, written as one piece.

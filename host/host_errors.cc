@@ -1,0 +1,71 @@
+#include "host/host_errors.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace kovre::host {
+namespace {
+
+namespace error = failure::error;
+
+struct HostError {
+  int errno_value;
+  ErrorNumber on_file_access;
+  ErrorNumber on_rename;
+};
+
+constexpr HostError kHostErrors[] = {
+    {ENOENT, error::kFileNotFound, error::kFileNotFound},
+    {ENOTDIR, error::kPathNotFound, error::kPathNotFound},
+    {ELOOP, error::kPathNotFound, error::kPathNotFound},
+    {ENOSPC, error::kDiskFull, error::kIllegalFunctionCall},
+    {EDQUOT, error::kDiskFull, error::kIllegalFunctionCall},
+    {EFBIG, error::kDiskFull, error::kIllegalFunctionCall},
+    {EROFS, error::kPermissionDenied, error::kPermissionDenied},
+    // Held by another process: busy, running, or under a lease.
+    {EBUSY, error::kPermissionDenied, error::kPermissionDenied},
+    {ETXTBSY, error::kPermissionDenied, error::kPermissionDenied},
+    {EAGAIN, error::kPermissionDenied, error::kPermissionDenied},
+    {EMFILE, error::kTooManyFiles, error::kTooManyFiles},
+    {ENFILE, error::kTooManyFiles, error::kTooManyFiles},
+    {EXDEV, error::kRenameAcrossDisks, error::kRenameAcrossDisks},
+    {EACCES, error::kPathFileAccessError, error::kFileAlreadyExists},
+    {EPERM, error::kPathFileAccessError, error::kFileAlreadyExists},
+    {EISDIR, error::kPathFileAccessError, error::kFileAlreadyExists},
+    {EEXIST, error::kFileAlreadyExists, error::kFileAlreadyExists},
+    {ENOTEMPTY, error::kPathFileAccessError, error::kFileAlreadyExists},
+    {ENAMETOOLONG, error::kBadFileName, error::kBadFileName},
+    {EIO, error::kDeviceIoError, error::kDeviceIoError},
+    {ENOMEM, error::kOutOfMemory, error::kOutOfMemory},
+};
+
+constexpr HostError kOtherwise = {0, error::kPathFileAccessError, error::kIllegalFunctionCall};
+
+std::string parent_of(const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : host_path.substr(0, slash);
+}
+
+bool is_directory(const std::string& host_path) {
+  struct stat info;
+  return ::stat(host_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+ErrorNumber error_for_errno(int errno_value, HostCall call) {
+  const HostError* found = &kOtherwise;
+  for (const HostError& entry : kHostErrors) {
+    if (entry.errno_value == errno_value) found = &entry;
+  }
+  return call == HostCall::kRename ? found->on_rename : found->on_file_access;
+}
+
+ErrorNumber error_for_path(int errno_value, const std::string& host_path, HostCall call) {
+  if (errno_value == ENOENT && !is_directory(parent_of(host_path))) return error::kPathNotFound;
+  return error_for_errno(errno_value, call);
+}
+
+}  // namespace kovre::host

@@ -1,0 +1,23 @@
+// How a failed host call is reported: the error number for each errno value.
+#pragma once
+
+#include <string>
+
+#include "failure/error_number.h"
+
+namespace kovre::host {
+
+using failure::ErrorNumber;
+
+// A rename reports some refusals differently from the other calls: a target it may not
+// take is "already exists", and a refusal for an unforeseen reason is an illegal call.
+enum class HostCall { kFileAccess, kRename };
+
+ErrorNumber error_for_errno(int errno_value, HostCall call = HostCall::kFileAccess);
+
+// The same, for a call that failed on host_path: a missing entry (ENOENT) is a missing
+// directory when the directory meant to hold host_path does not exist either.
+ErrorNumber error_for_path(int errno_value, const std::string& host_path,
+                           HostCall call = HostCall::kFileAccess);
+
+}  // namespace kovre::host

@@ -1,0 +1,255 @@
+#include "host/real_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <initializer_list>
+#include <utility>
+
+#include "host/host_errors.h"
+
+namespace kovre::host {
+namespace {
+
+namespace error = failure::error;
+using failure::kNoError;
+
+// Owns an open file descriptor.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  int get() const { return fd_; }
+  bool is_open() const { return fd_ >= 0; }
+  // Closes now, reporting the failure that the destructor would ignore.
+  ErrorNumber close() {
+    return ::close(std::exchange(fd_, -1)) == 0 ? kNoError : error_for_errno(errno);
+  }
+
+ private:
+  int fd_;
+};
+
+ErrorNumber failure_on(const std::string& path, HostCall call = HostCall::kFileAccess) {
+  return error_for_path(errno, path, call);
+}
+
+bool is_read_only(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
+
+// The status of the regular file behind path, symlinks followed: kPathFileAccessError for
+// anything else, and the failure of stat itself (kFileNotFound for a file that is not there).
+ErrorNumber stat_regular(const std::string& path, struct stat& info) {
+  if (::stat(path.c_str(), &info) != 0) return failure_on(path);
+  return S_ISREG(info.st_mode) ? kNoError : error::kPathFileAccessError;
+}
+
+// The entry was checked before, but may have changed since: O_NONBLOCK and O_NOCTTY keep a
+// FIFO or a terminal from blocking the open or becoming the controlling terminal, and
+// check_opened then refuses it. On a regular file O_NONBLOCK changes nothing.
+int open_file(const std::string& path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+ErrorNumber check_opened(const Descriptor& file, struct stat& info) {
+  if (::fstat(file.get(), &info) != 0) return error_for_errno(errno);
+  return S_ISREG(info.st_mode) ? kNoError : error::kPathFileAccessError;
+}
+
+// Gives the file at from the name to, failing with EEXIST when to exists.
+int rename_without_replacing(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  // Anything but a file system or kernel that cannot refuse to replace is the answer.
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
+  // A second link is never made over an existing name; then the first one goes.
+  if (::link(from.c_str(), to.c_str()) != 0) return -1;
+  if (::unlink(from.c_str()) == 0) return 0;
+  const int unlink_error = errno;
+  ::unlink(to.c_str());
+  errno = unlink_error;
+  return -1;
+}
+
+// Writes all of bytes, going on after partial writes; written counts what reached the file.
+ErrorNumber write_fully(int fd, std::string_view bytes, std::size_t& written) {
+  written = 0;
+  while (written < bytes.size()) {
+    const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (count > 0) {
+      written += static_cast<std::size_t>(count);
+    } else if (count < 0 && errno != EINTR) {
+      return error_for_errno(errno);
+    } else if (count == 0) {
+      // A regular file that takes no bytes without saying why has no room for them.
+      return error::kDiskFull;
+    }
+  }
+  return kNoError;
+}
+
+class RealInputFile final : public InputFile {
+ public:
+  explicit RealInputFile(Descriptor file) : file_(std::move(file)) {}
+
+  // One read straight into the caller's buffer: large blocks go to the kernel uncopied.
+  Outcome<std::size_t> read(std::span<char> buffer) override {
+    ssize_t count;
+    do {
+      count = ::read(file_.get(), buffer.data(), buffer.size());
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) return {.error = error_for_errno(errno)};
+    return {.value = static_cast<std::size_t>(count)};
+  }
+
+ private:
+  Descriptor file_;
+};
+
+class RealOutputFile final : public OutputFile {
+ public:
+  explicit RealOutputFile(Descriptor file) : file_(std::move(file)) {
+    buffer_.reserve(kOutputBufferSize);
+  }
+  ~RealOutputFile() override { close(); }
+
+  ErrorNumber write(std::string_view bytes) override {
+    if (!file_.is_open()) return error::kPathFileAccessError;
+    if (buffer_.size() + bytes.size() > kOutputBufferSize) {
+      if (const ErrorNumber flushed = flush(); flushed != kNoError) return flushed;
+    }
+    if (bytes.size() >= kOutputBufferSize) {
+      std::size_t written;
+      return write_fully(file_.get(), bytes, written);
+    }
+    buffer_.append(bytes);
+    return kNoError;
+  }
+
+  ErrorNumber close() override {
+    if (!file_.is_open()) return kNoError;
+    const ErrorNumber flushed = flush();
+    const ErrorNumber closed = file_.close();
+    return flushed != kNoError ? flushed : closed;
+  }
+
+ private:
+  // Keeps what could not be written, so that a later attempt neither loses nor repeats bytes.
+  ErrorNumber flush() {
+    std::size_t written;
+    const ErrorNumber result = write_fully(file_.get(), buffer_, written);
+    buffer_.erase(0, written);
+    return result;
+  }
+
+  Descriptor file_;
+  std::string buffer_;
+};
+
+}  // namespace
+
+Outcome<std::uint64_t> RealFileSystem::probe(const std::string& name) {
+  const Outcome<std::string> path = names_.host_path(name);
+  if (path.error != kNoError) return {.error = path.error};
+  struct stat info;
+  const ErrorNumber found = stat_regular(path.value, info);
+  if (found != kNoError && found != error::kFileNotFound) return {.error = found};
+  int fd = -1;
+  // Where reading and writing together are refused, one of them alone may be allowed.
+  for (const int access : {O_RDWR, O_WRONLY, O_RDONLY}) {
+    fd = open_file(path.value, access | O_CREAT);
+    if (fd >= 0 || (errno != EACCES && errno != EPERM)) break;
+  }
+  if (fd < 0) return {.error = failure_on(path.value)};
+  const Descriptor file(fd);
+  if (const ErrorNumber checked = check_opened(file, info); checked != kNoError) {
+    return {.error = checked};
+  }
+  return {.value = static_cast<std::uint64_t>(info.st_size)};
+}
+
+ErrorNumber RealFileSystem::remove(const std::string& name) {
+  const Outcome<std::string> path = names_.host_path(name);
+  if (path.error != kNoError) return path.error;
+  struct stat info;
+  if (const ErrorNumber found = stat_regular(path.value, info); found != kNoError) return found;
+  if (is_read_only(info)) return error::kPathFileAccessError;
+  if (::unlink(path.value.c_str()) != 0) return failure_on(path.value);
+  return kNoError;
+}
+
+ErrorNumber RealFileSystem::rename(const std::string& from, const std::string& to) {
+  const Outcome<std::string> from_path = names_.host_path(from);
+  if (from_path.error != kNoError) return from_path.error;
+  const Outcome<std::string> to_path = names_.host_path(to);
+  if (to_path.error != kNoError) return to_path.error;
+  struct stat info;
+  if (const ErrorNumber found = stat_regular(from_path.value, info); found != kNoError) {
+    return found;
+  }
+  // The source was just found, so a missing entry now is most likely the target's directory.
+  if (rename_without_replacing(from_path.value, to_path.value) != 0) {
+    return failure_on(to_path.value, HostCall::kRename);
+  }
+  return kNoError;
+}
+
+Outcome<std::unique_ptr<InputFile>> RealFileSystem::open_input(const std::string& name) {
+  const Outcome<std::string> path = names_.host_path(name);
+  if (path.error != kNoError) return {.error = path.error};
+  struct stat info;
+  if (const ErrorNumber found = stat_regular(path.value, info); found != kNoError) {
+    return {.error = found};
+  }
+  const int fd = open_file(path.value, O_RDONLY);
+  if (fd < 0) return {.error = failure_on(path.value)};
+  Descriptor file(fd);
+  if (const ErrorNumber checked = check_opened(file, info); checked != kNoError) {
+    return {.error = checked};
+  }
+  return {.value = std::make_unique<RealInputFile>(std::move(file))};
+}
+
+Outcome<std::unique_ptr<OutputFile>> RealFileSystem::create_output(const std::string& name) {
+  const Outcome<std::string> path = names_.host_path(name);
+  if (path.error != kNoError) return {.error = path.error};
+  struct stat info;
+  const ErrorNumber found = stat_regular(path.value, info);
+  if (found != kNoError && found != error::kFileNotFound) return {.error = found};
+  // A read-only file is never overwritten, as it is never deleted.
+  if (found == kNoError && is_read_only(info)) return {.error = error::kPathFileAccessError};
+  const int fd = open_file(path.value, O_WRONLY | O_CREAT);
+  if (fd < 0) return {.error = failure_on(path.value)};
+  Descriptor file(fd);
+  if (const ErrorNumber checked = check_opened(file, info); checked != kNoError) {
+    return {.error = checked};
+  }
+  // Emptied only now that the descriptor is known to be a regular file's.
+  if (::ftruncate(file.get(), 0) != 0) return {.error = error_for_errno(errno)};
+  return {.value = std::make_unique<RealOutputFile>(std::move(file))};
+}
+
+bool RealFileSystem::same_file(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  const Outcome<std::string> a_path = names_.host_path(a);
+  const Outcome<std::string> b_path = names_.host_path(b);
+  if (a_path.error != kNoError || b_path.error != kNoError) return false;
+  struct stat a_info;
+  struct stat b_info;
+  return ::stat(a_path.value.c_str(), &a_info) == 0 && ::stat(b_path.value.c_str(), &b_info) == 0 &&
+         a_info.st_dev == b_info.st_dev && a_info.st_ino == b_info.st_ino;
+}
+
+}  // namespace kovre::host

@@ -1,0 +1,29 @@
+// The file system of a POSIX host. Names are resolved by one NameResolver for the object's
+// whole life; only regular files are opened, created, deleted or renamed, and a read-only
+// file (no write permission for its owner) is never deleted or overwritten, whoever runs.
+#pragma once
+
+#include <cstddef>
+
+#include "host/dos_names.h"
+#include "host/file_system.h"
+
+namespace kovre::host {
+
+// Output goes to the host in blocks of this size, and when the file is closed.
+inline constexpr std::size_t kOutputBufferSize = 256 * 1024;
+
+class RealFileSystem final : public FileSystem {
+ public:
+  Outcome<std::uint64_t> probe(const std::string& name) override;
+  ErrorNumber remove(const std::string& name) override;
+  ErrorNumber rename(const std::string& from, const std::string& to) override;
+  Outcome<std::unique_ptr<InputFile>> open_input(const std::string& name) override;
+  Outcome<std::unique_ptr<OutputFile>> create_output(const std::string& name) override;
+  bool same_file(const std::string& a, const std::string& b) override;
+
+ private:
+  NameResolver names_;
+};
+
+}  // namespace kovre::host

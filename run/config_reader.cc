@@ -1,0 +1,120 @@
+#include "run/config_reader.h"
+
+#include <utility>
+
+#include "failure/fatal_error.h"
+
+namespace kovre::run {
+
+using failure::Site;
+
+namespace {
+
+constexpr int kEndOfText = 0x1A;
+
+}  // namespace
+
+// An item as it is gathered. Trailing spaces are only counted until a byte follows them, so
+// they never take memory and an item is measured as it will be returned.
+class ConfigReader::Item {
+ public:
+  explicit Item(Site site) : site_(site) {}
+
+  // Inside quotes: every byte but NUL.
+  void add_quoted(char byte) {
+    if (byte != '\0') append(1, byte);
+  }
+
+  // Outside quotes: NUL and leading TABs dropped, trailing spaces held back.
+  void add_plain(char byte) {
+    if (byte == '\0') return;
+    if (byte == ' ') {
+      ++held_spaces_;
+      return;
+    }
+    if (byte == '\t' && text_.empty() && held_spaces_ == 0) return;
+    append(held_spaces_, ' ');
+    held_spaces_ = 0;
+    append(1, byte);
+  }
+
+  std::string text() && { return std::move(text_); }
+
+ private:
+  void append(std::size_t count, char byte) {
+    if (count > kMaxItemSize - text_.size()) {
+      failure::raise(failure::error::kOutOfStringSpace, site_);
+    }
+    text_.append(count, byte);
+  }
+
+  Site site_;
+  std::string text_;
+  std::size_t held_spaces_ = 0;
+};
+
+std::string ConfigReader::read_item(Site site) {
+  while (peek() == ' ') take();
+  if (peek() == kEnd) failure::raise(failure::error::kInputPastEnd, site);
+  Item item(site);
+  if (peek() == '"') {
+    take();
+    read_quoted(item);
+  } else {
+    read_plain(item);
+  }
+  return std::move(item).text();
+}
+
+void ConfigReader::read_quoted(Item& item) {
+  for (int byte = take(); byte != kEnd && byte != '"'; byte = take()) {
+    item.add_quoted(static_cast<char>(byte));
+  }
+  while (peek() == ' ') take();
+  if (peek() == ',') {
+    take();
+  } else if (peek() == '\r') {
+    take();
+    if (peek() == '\n') take();
+  }
+}
+
+void ConfigReader::read_plain(Item& item) {
+  // An LF is dropped, and so is a CR right after it: the item goes on on the next line.
+  bool after_line_feed = false;
+  for (int byte = peek(); byte != kEnd; byte = peek()) {
+    take();
+    if (byte == ',') return;
+    if (byte == '\r' && !after_line_feed) {
+      if (peek() == '\n') take();
+      return;
+    }
+    after_line_feed = byte == '\n';
+    if (byte != '\n' && byte != '\r') item.add_plain(static_cast<char>(byte));
+  }
+}
+
+int ConfigReader::peek() {
+  if (next_ == filled_ && !ended_) {
+    const auto read = file_.read(block_);
+    failure::check(Site::kConfigRead, read.error);
+    next_ = 0;
+    filled_ = read.value;
+    ended_ = filled_ == 0;
+  }
+  if (ended_) return kEnd;
+  const int byte = static_cast<unsigned char>(block_[next_]);
+  if (byte == kEndOfText) {
+    ended_ = true;
+    return kEnd;
+  }
+  return byte;
+}
+
+int ConfigReader::take() {
+  const int byte = peek();
+  if (byte != kEnd) ++next_;
+  return byte;
+}
+
+}  // namespace kovre::run

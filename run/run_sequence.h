@@ -1,0 +1,17 @@
+// The whole run, top to bottom: the banner, the checks of the configuration file and the
+// listing, the rotation of the path list to its backup, the conversion and the end.
+#pragma once
+
+#include "console/console.h"
+#include "host/file_system.h"
+
+namespace kovre::run {
+
+// Exit statuses of the endings the run chooses itself.
+inline constexpr int kNormalEnd = 0;
+inline constexpr int kErrorExit = 1;
+
+// Returns the exit status. A failure no check foresees propagates as failure::FatalError.
+int run(console::Console& console, host::FileSystem& files);
+
+}  // namespace kovre::run

@@ -1,0 +1,185 @@
+#include "listing/conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "expect_fatal.h"
+#include "fake_file_system.h"
+#include "listing/listing_record.h"
+#include "listing_fixture.h"
+#include "quiet_console.h"
+
+namespace kovre::listing {
+namespace {
+
+using namespace std::string_literals;
+using failure::Site;
+using testing::Call;
+using testing::FakeFileSystem;
+using testing::QuietConsole;
+using testing::listing_of;
+using testing::listing_record;
+
+constexpr const char* kListing = "C:\\DATA\\AREAS.LST";
+constexpr const char* kPathList = "C:\\DATA\\PATHS.LST";
+
+std::string status_item(std::string_view path) {
+  std::string item = "* " + std::string(path);
+  item.resize(84, ' ');
+  return item;
+}
+
+class ConversionTest : public ::testing::Test {
+ protected:
+  // Converts with the cursor at the start of `row`, as the run leaves it.
+  listing::Conversion convert_at(int row) {
+    screen.console.move_to(row, 1);
+    return convert(screen.console, files, kListing, kPathList);
+  }
+
+  void expect_fatal(failure::ErrorNumber number, Site site) {
+    testing::expect_fatal([&] { convert_at(14); }, number, site);
+  }
+
+  FakeFileSystem files;
+  QuietConsole screen;
+};
+
+TEST_F(ConversionTest, WritesEachTrimmedPathAsALineAndCountsTheRecords) {
+  files.files[kListing] = listing_of({"C:\\FILES\\A", "  C:\\FILES\\B", "     C:\\FILES\\C   "});
+  const listing::Conversion result = convert_at(14);
+  EXPECT_EQ(files.file(kPathList), "C:\\FILES\\A\r\nC:\\FILES\\B\r\nC:\\FILES\\C\r\n");
+  EXPECT_EQ(result.records, 3u);
+  EXPECT_EQ(screen.text(14), "* 3 directory... Ok!");
+  EXPECT_EQ(screen.cursor(), (testing::CursorPosition{15, 1}));
+}
+
+TEST_F(ConversionTest, LeavesBothFilesOpenForTheEnd) {
+  files.files[kListing] = listing_of({"C:\\FILES\\A"});
+  const listing::Conversion result = convert_at(14);
+  EXPECT_NE(result.listing, nullptr);
+  ASSERT_NE(result.path_list, nullptr);
+  EXPECT_TRUE(files.open_outputs.contains(kPathList));
+  EXPECT_EQ(result.path_list->close(), failure::kNoError);
+  EXPECT_FALSE(files.open_outputs.contains(kPathList));
+}
+
+TEST_F(ConversionTest, OnlyBlanksAreTrimmedOtherBytesStayInThePath) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {std::string(kPathFieldSize, ' '), ""},
+      {"  A\tB\0C  "s, "A\tB\0C"s},
+      {"\tA \0"s, "\tA \0"s},
+      {std::string(kPathFieldSize, 'X'), std::string(kPathFieldSize, 'X')},
+      {" " + std::string(kPathFieldSize - 2, 'Y') + " ", std::string(kPathFieldSize - 2, 'Y')},
+  };
+  for (const auto& [field, path] : cases) {
+    EXPECT_EQ(path_of(listing_record(field).data()), path);
+  }
+}
+
+TEST_F(ConversionTest, ABlankPathGivesAnEmptyLineAndABlankStatusItem) {
+  files.files[kListing] = listing_of({"C:\\FILES\\A", ""});
+  screen.console.move_to(15, 1);
+  screen.console.write("XXXXXXXXXX");
+  convert_at(14);
+  EXPECT_EQ(files.file(kPathList), "C:\\FILES\\A\r\n\r\n");
+  // The summary covers the row from the status position; the 84-byte item blanked the first
+  // four columns of the next row.
+  EXPECT_EQ(screen.text(14), "* 2 directory... Ok!");
+  EXPECT_EQ(screen.text(15), "    XXXXXX");
+}
+
+TEST_F(ConversionTest, TheSummaryLeavesTheRestOfTheLastStatusItemStanding) {
+  const std::string last = "C:\\A-VERY-LONG-DIRECTORY-NAME1";
+  files.files[kListing] = listing_of({"C:\\FILES\\A", last});
+  convert_at(14);
+  const std::string summary = "* 2 directory... Ok!";
+  const std::string item = status_item(last);
+  EXPECT_EQ(screen.text(14), summary + item.substr(summary.size(), 32 - summary.size()));
+}
+
+TEST_F(ConversionTest, AShortPathBlanksWhatALongerOneBeforeItShowed) {
+  files.files[kListing] = listing_of({"C:\\A-VERY-LONG-DIRECTORY-NAME1", "C:\\B"});
+  convert_at(14);
+  EXPECT_EQ(screen.text(14), "* 2 directory... Ok!");
+}
+
+TEST_F(ConversionTest, EachStatusItemScrollsTheScreenWhenTheStatusRowIsTheLast) {
+  QuietConsole small(5);
+  files.files[kListing] = listing_of({"C:\\FILES\\A", "C:\\FILES\\B", "C:\\FILES\\C"});
+  small.console.move_to(5, 1);
+  convert(small.console, files, kListing, kPathList);
+  // Three items and the summary's line end each scrolled once.
+  EXPECT_EQ(small.screen.scrolls(), 4u);
+  EXPECT_EQ(small.text(1), "* C:\\FILES\\A");
+  EXPECT_EQ(small.text(2), "* C:\\FILES\\B");
+  EXPECT_EQ(small.text(3), "* C:\\FILES\\C");
+  EXPECT_EQ(small.text(4), "* 3 directory... Ok!");
+  EXPECT_EQ(small.text(5), "");
+  EXPECT_EQ(small.cursor(), (testing::CursorPosition{5, 1}));
+}
+
+TEST_F(ConversionTest, APartialRecordAtTheEndIsLeftOut) {
+  files.files[kListing] = listing_of({"C:\\FILES\\A", "C:\\FILES\\B"}) +
+                          listing_record("C:\\FILES\\C").substr(0, kRecordSize - 1);
+  const listing::Conversion result = convert_at(14);
+  EXPECT_EQ(files.file(kPathList), "C:\\FILES\\A\r\nC:\\FILES\\B\r\n");
+  EXPECT_EQ(result.records, 2u);
+  EXPECT_EQ(screen.text(14), "* 2 directory... Ok!");
+}
+
+TEST_F(ConversionTest, AnEmptyListingGivesAnEmptyPathList) {
+  files.files[kListing] = "";
+  EXPECT_EQ(convert_at(14).records, 0u);
+  EXPECT_EQ(files.file(kPathList), "");
+  EXPECT_EQ(screen.text(14), "* 0 directory... Ok!");
+}
+
+// Listings around the size of one read and beyond, read in pieces of every size.
+TEST_F(ConversionTest, RecordsAcrossReadsAreConvertedWhole) {
+  for (const std::size_t count : {1u, 10'922u, 10'923u, 21'845u, 30'000u}) {
+    std::string listing;
+    std::string expected;
+    for (std::size_t n = 1; n <= count; ++n) {
+      const std::string path = "C:\\D" + std::to_string(n);
+      listing += listing_record(path);
+      expected += path + "\r\n";
+    }
+    files.files[kListing] = listing;
+    for (const std::size_t chunk : {std::size_t{1} << 30, std::size_t{4'000}, std::size_t{97}}) {
+      files.read_chunk = chunk;
+      EXPECT_EQ(convert_at(14).records, count);
+      EXPECT_EQ(files.file(kPathList), expected) << count << " records, " << chunk << " a read";
+    }
+  }
+}
+
+TEST_F(ConversionTest, TheRecordsReadBeforeAFailedReadStayInThePathList) {
+  files.files[kListing] = listing_of({"C:\\FILES\\A", "C:\\FILES\\B", "C:\\FILES\\C"});
+  files.read_chunk = 2 * kRecordSize + 10;
+  files.fail(Call::kRead, 2, failure::error::kDeviceIoError);
+  expect_fatal(failure::error::kDeviceIoError, Site::kListingRead);
+  EXPECT_EQ(files.file(kPathList), "C:\\FILES\\A\r\nC:\\FILES\\B\r\n");
+}
+
+TEST_F(ConversionTest, AFailedWriteRaisesItsNumberAndKeepsTheLinesBeforeIt) {
+  files.files[kListing] = listing_of({"C:\\FILES\\A", "C:\\FILES\\B", "C:\\FILES\\C"});
+  files.fail(Call::kWrite, 2, failure::error::kDiskFull);
+  expect_fatal(failure::error::kDiskFull, Site::kPathListWrite);
+  EXPECT_EQ(files.file(kPathList), "C:\\FILES\\A\r\n");
+}
+
+TEST_F(ConversionTest, FilesThatCannotBeOpenedRaiseAtTheirOpen) {
+  expect_fatal(failure::error::kFileNotFound, Site::kListingOpen);
+  EXPECT_FALSE(files.exists(kPathList));
+
+  files.files[kListing] = listing_of({"C:\\FILES\\A"});
+  files.fail(Call::kCreateOutput, 1, failure::error::kPathNotFound);
+  expect_fatal(failure::error::kPathNotFound, Site::kPathListCreate);
+}
+
+}  // namespace
+}  // namespace kovre::listing

@@ -1,0 +1,321 @@
+// Each host failure brought about for real and the built program run on it, with standard
+// input from /dev/null and standard output to a file: the report after the screen's lines,
+// exit status 255, and what the run left on disk.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/real_file_system.h"
+#include "listing_fixture.h"
+#include "scratch_directory.h"
+
+namespace kovre {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Limits the program runs under, set in the child before it starts.
+struct Limits {
+  std::optional<rlim_t> file_size = std::nullopt;
+  std::optional<rlim_t> open_files = std::nullopt;
+};
+
+struct Ending {
+  int status;
+  std::string output;
+};
+
+// Paths of exactly 30 bytes, so that each path list line is 32 bytes with its CR LF.
+std::string numbered_path(int number) {
+  std::string digits = std::to_string(number);
+  return "\\DATA\\AREA" + std::string(20 - digits.size(), '0') + digits;
+}
+
+struct NumberedListing {
+  std::string listing;
+  std::string path_list;
+};
+
+NumberedListing numbered_listing(int records) {
+  NumberedListing made;
+  for (int number = 1; number <= records; ++number) {
+    made.listing += testing::listing_record(numbered_path(number));
+    made.path_list += numbered_path(number) + "\r\n";
+  }
+  return made;
+}
+
+class FatalEndToEndTest : public testing::ScratchDirectory {
+ protected:
+  void SetUp() override {
+    ScratchDirectory::SetUp();
+    work_ = root_ / "work";
+    fs::create_directory(work_);
+  }
+
+  void TearDown() override {
+    for (const fs::path& mount_point : mounts_) ::umount2(mount_point.c_str(), MNT_DETACH);
+    ScratchDirectory::TearDown();
+  }
+
+  void put(const fs::path& name, std::string_view bytes) { write_file(work_ / name, bytes); }
+  std::string contents(const fs::path& name) const { return read_file(work_ / name); }
+
+  // Every file and directory under the work folder with its contents, to show what a run
+  // changed.
+  std::map<std::string, std::string> snapshot() const {
+    std::map<std::string, std::string> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(work_)) {
+      const std::string name = fs::relative(entry.path(), work_).string();
+      found[name] = entry.is_directory() ? "<directory>" : read_file(entry.path());
+    }
+    return found;
+  }
+
+  // A tmpfs of the given size at the folder of that name in the work folder, unmounted after
+  // the test; false when this process may not mount one.
+  bool mount_tmpfs(const fs::path& name, std::string_view size) {
+    const fs::path mount_point = work_ / name;
+    fs::create_directory(mount_point);
+    const std::string options = "size=" + std::string(size);
+    if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+      mount_error_ = std::strerror(errno);
+      return false;
+    }
+    mounts_.push_back(mount_point);
+    return true;
+  }
+
+  bool remount_read_only(const fs::path& name) {
+    const fs::path mount_point = work_ / name;
+    if (::mount(nullptr, mount_point.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+      mount_error_ = std::strerror(errno);
+      return false;
+    }
+    return true;
+  }
+
+  // Runs the program in the work folder, standard input /dev/null, standard output to a file
+  // beside the work folder; the exit status and that output.
+  Ending run_kovre(const Limits& limits = {}) {
+    const std::string directory = work_.string();
+    const std::string output_path = (root_ / "stdout.txt").string();
+    const std::string error_path = (root_ / "stderr.txt").string();
+    const pid_t child = ::fork();
+    if (child == 0) exec_kovre(directory, output_path, error_path, limits);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+            read_file(output_path)};
+  }
+
+  // Expects the fatal ending: status 255, the report as the last line of the output, and
+  // the screen line before it.
+  static void expect_report(const Ending& ending, std::string_view message,
+                            std::string_view location, std::string_view screen_line) {
+    EXPECT_EQ(ending.status, 255);
+    const std::string report = "\n" + std::string(message) + " dans module KOVRE    à l'adresse " +
+                               std::string(location) + "\n";
+    ASSERT_TRUE(ending.output.ends_with(report)) << ending.output;
+    const std::string screen = ending.output.substr(0, ending.output.size() - report.size());
+    EXPECT_NE(screen.find(std::string(screen_line) + "\n"), std::string::npos) << ending.output;
+  }
+
+  fs::path work_;
+  std::vector<fs::path> mounts_;
+  std::string mount_error_;
+
+ private:
+  // In the child: only calls that are safe between fork and exec.
+  [[noreturn]] static void exec_kovre(const std::string& directory, const std::string& output,
+                                      const std::string& error, const Limits& limits) {
+    const int input = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (input < 0 || out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::dup2(input, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    // Nothing of the test's own stays open, so a handle limit counts the program's alone.
+    const long open_max = ::sysconf(_SC_OPEN_MAX);
+    for (int fd = STDERR_FILENO + 1; fd < open_max; ++fd) ::close(fd);
+    if (limits.file_size) {
+      // Ignored, the signal leaves the write to fail with EFBIG instead of killing.
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{*limits.file_size, *limits.file_size};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    if (limits.open_files) {
+      const rlimit limit{*limits.open_files, *limits.open_files};
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
+    }
+    ::execl(KOVRE_BINARY, KOVRE_BINARY, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+};
+
+constexpr std::string_view kOldPathList = "\\OLD\\ONE\r\n\\OLD\\TWO\r\n";
+
+TEST_F(FatalEndToEndTest, ConfigurationWithOneItemEndsAtTheSecondRead) {
+  const struct {
+    const char* what;
+    std::string_view config;
+  } kCases[] = {
+      {"one item", "PATHS.LST\r\n"},
+      // LF alone does not end an item: both names run together into one.
+      {"LF line ends", "PATHS.LST\nAREAS.LST\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    put("kovre.cnf", c.config);
+    put("AREAS.LST", testing::listing_record("\\A"));
+    const auto before = snapshot();
+    expect_report(run_kovre(), "L'entrée dépasse la fin de fichier.", "0002:0006",
+                  "* Open config file... Ok!");
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+TEST_F(FatalEndToEndTest, BadNamesEndAtTheirFirstUse) {
+  const struct {
+    const char* what;
+    std::string_view config;
+    std::string_view message;
+    std::string_view location;
+    std::string_view screen_line;
+  } kCases[] = {
+      {"forbidden character", "PATHS.LST\r\nAREAS+.LST\r\n", "Nom de fichier incorrect",
+       "0003:0001", "* Open AREAS+.LST..."},
+      {"colon inside the name", "PATHS.LST\r\nDATA:AREAS.LST\r\n", "Nom de fichier incorrect",
+       "0003:0001", "* Open DATA:AREAS.LST..."},
+      {"drive letter", "PATHS.LST\r\nC:\\DATA\\AREAS.LST\r\n", "Périphérique non disponible",
+       "0003:0001", "* Open C:\\DATA\\AREAS.LST..."},
+      {"listing in a missing directory", "PATHS.LST\r\nNODIR\\AREAS.LST\r\n",
+       "Chemin d'accès introuvable", "0003:0001", "* Open NODIR\\AREAS.LST..."},
+      {"path list in a missing directory", "NODIR\\PATHS.LST\r\nAREAS.LST\r\n",
+       "Chemin d'accès introuvable", "0004:0001", "* Open AREAS.LST... Ok!"},
+  };
+  put("PATHS.LST", kOldPathList);
+  put("AREAS.LST", testing::listing_record("\\A"));
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    put("kovre.cnf", c.config);
+    // Neither the configuration file nor the path list is touched, and nothing is created.
+    const auto before = snapshot();
+    expect_report(run_kovre(), c.message, c.location, c.screen_line);
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+TEST_F(FatalEndToEndTest, ShortPathListNameHasNoBackupName) {
+  put("kovre.cnf", "AB\r\nAREAS.LST\r\n");
+  put("AB", kOldPathList);
+  put("AREAS.LST", testing::listing_record("\\A"));
+  const auto before = snapshot();
+  expect_report(run_kovre(), "Appel de fonction interdit", "0004:0003", "* Open AREAS.LST... Ok!");
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(FatalEndToEndTest, BackupThatCannotBeReplacedStopsTheRotation) {
+  put("kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
+  put("PATHS.LST", kOldPathList);
+  put("AREAS.LST", testing::listing_record("\\A"));
+
+  {
+    SCOPED_TRACE("read-only old backup");
+    put("PATHS.BAK", "\\OLDER\r\n");
+    fs::permissions(work_ / "PATHS.BAK", fs::perms(0444));
+    const auto before = snapshot();
+    expect_report(run_kovre(), "Erreur de chemin/d'accès au fichier", "0004:0005",
+                  "* Open AREAS.LST... Ok!");
+    EXPECT_EQ(snapshot(), before);
+  }
+  {
+    SCOPED_TRACE("directory named as the backup");
+    fs::remove(work_ / "PATHS.BAK");
+    fs::create_directory(work_ / "PATHS.BAK");
+    const auto before = snapshot();
+    expect_report(run_kovre(), "Erreur de chemin/d'accès au fichier", "0004:0004",
+                  "* Open AREAS.LST... Ok!");
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+// Enough lines that the path list is written out while the conversion runs, not only when it
+// is closed.
+const NumberedListing& large_listing() {
+  static const NumberedListing made =
+      numbered_listing(static_cast<int>(host::kOutputBufferSize / 32) + 100);
+  return made;
+}
+
+// The rotation is done before the conversion fails: the old path list stays as the backup,
+// and the lines that reached the disk stay in the new one.
+void expect_partial_path_list(const std::string& backup, const std::string& path_list) {
+  EXPECT_EQ(backup, kOldPathList);
+  ASSERT_FALSE(path_list.empty());
+  ASSERT_LT(path_list.size(), large_listing().path_list.size());
+  EXPECT_EQ(path_list, large_listing().path_list.substr(0, path_list.size()));
+}
+
+TEST_F(FatalEndToEndTest, FileSizeLimitIsADiskFull) {
+  constexpr rlim_t kLimit = 64 * 1024;
+  put("kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
+  put("PATHS.LST", kOldPathList);
+  put("AREAS.LST", large_listing().listing);
+  expect_report(run_kovre({.file_size = kLimit}), "Disque saturé", "0005:0004",
+                "* Open AREAS.LST... Ok!");
+  expect_partial_path_list(contents("PATHS.BAK"), contents("PATHS.LST"));
+  // Everything up to the limit was written.
+  EXPECT_EQ(contents("PATHS.LST").size(), kLimit);
+}
+
+TEST_F(FatalEndToEndTest, FullDiskEndsTheConversion) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  if (!mount_tmpfs("DISK", "64k")) GTEST_SKIP() << "cannot mount a tmpfs: " << mount_error_;
+  put("kovre.cnf", "DISK\\PATHS.LST\r\nAREAS.LST\r\n");
+  put("DISK/PATHS.LST", kOldPathList);
+  put("AREAS.LST", large_listing().listing);
+  expect_report(run_kovre(), "Disque saturé", "0005:0004", "* Open AREAS.LST... Ok!");
+  expect_partial_path_list(contents("DISK/PATHS.BAK"), contents("DISK/PATHS.LST"));
+}
+
+TEST_F(FatalEndToEndTest, ReadOnlyFileSystemRefusesThePathList) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a read-only tmpfs needs root";
+  if (!mount_tmpfs("RO", "64k")) GTEST_SKIP() << "cannot mount a tmpfs: " << mount_error_;
+  put("kovre.cnf", "RO\\PATHS.LST\r\nAREAS.LST\r\n");
+  put("RO/PATHS.LST", kOldPathList);
+  put("AREAS.LST", testing::listing_record("\\A"));
+  if (!remount_read_only("RO")) GTEST_SKIP() << "cannot remount read-only: " << mount_error_;
+  const auto before = snapshot();
+  expect_report(run_kovre(), "Accès refusé", "0004:0001", "* Open AREAS.LST... Ok!");
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(FatalEndToEndTest, NoHandleLeftForThePathList) {
+  // Standard input, output and error, and one more: the listing takes it, so the new path
+  // list, open beside it, finds none.
+  put("kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
+  put("PATHS.LST", kOldPathList);
+  put("AREAS.LST", testing::listing_record("\\A"));
+  expect_report(run_kovre({.open_files = 4}), "Trop de fichiers", "0005:0002",
+                "* Backup... (PATHS.LST to PATHS.BAK)");
+  EXPECT_EQ(contents("PATHS.BAK"), kOldPathList);
+  EXPECT_FALSE(fs::exists(work_ / "PATHS.LST"));
+}
+
+}  // namespace
+}  // namespace kovre

@@ -1,0 +1,88 @@
+// Files that change between two calls of the run, as when another process deletes a file
+// after its probe or makes the backup again between its delete and the rename. A real race
+// cannot be timed in a test, so the fake file system makes the change at that very moment.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "failure/fatal_error.h"
+#include "fake_file_system.h"
+#include "listing_fixture.h"
+#include "quiet_console.h"
+#include "run/run_sequence.h"
+
+namespace kovre::testing {
+namespace {
+
+namespace error = failure::error;
+using failure::Site;
+
+using Files = std::map<std::string, std::string>;
+
+const std::string kConfig = "PATHS.LST\r\nAREAS.LST\r\n";
+const std::string kListing = listing_record("\\A");
+const std::string kOldPathList = "\\OLD\r\n";
+const std::string kIntruder = "\\OTHER\r\n";
+
+struct Race {
+  const char* what;
+  // The call before which the file changes.
+  std::string_view call;
+  std::function<void(Files&)> change;
+  ErrorNumber number;
+  Site site;
+  // Every file afterwards, with its bytes.
+  Files left;
+};
+
+TEST(FileRaceTest, ChangeBetweenTwoCallsIsFatal) {
+  const Race kRaces[] = {
+      {"configuration file gone after its probe", "open_input KOVRE.CNF",
+       [](Files& files) { files.erase("KOVRE.CNF"); }, error::kFileNotFound, Site::kConfigOpen,
+       {{"AREAS.LST", kListing}, {"PATHS.LST", kOldPathList}}},
+      {"listing gone after its probe", "open_input AREAS.LST",
+       [](Files& files) { files.erase("AREAS.LST"); }, error::kFileNotFound, Site::kListingOpen,
+       {{"KOVRE.CNF", kConfig}, {"PATHS.BAK", kOldPathList}}},
+      {"old backup gone between its probe and its delete", "remove PATHS.BAK",
+       [](Files& files) { files.erase("PATHS.BAK"); }, error::kFileNotFound,
+       Site::kBackupDelete,
+       {{"AREAS.LST", kListing}, {"KOVRE.CNF", kConfig}, {"PATHS.LST", kOldPathList}}},
+      {"path list gone before its rename", "rename PATHS.LST PATHS.BAK",
+       [](Files& files) { files.erase("PATHS.LST"); }, error::kFileNotFound,
+       Site::kBackupRename, {{"AREAS.LST", kListing}, {"KOVRE.CNF", kConfig}}},
+      // The refused rename neither replaces the new backup nor loses the path list.
+      {"backup made again before the rename", "rename PATHS.LST PATHS.BAK",
+       [](Files& files) { files["PATHS.BAK"] = kIntruder; }, error::kFileAlreadyExists,
+       Site::kBackupRename,
+       {{"AREAS.LST", kListing},
+        {"KOVRE.CNF", kConfig},
+        {"PATHS.BAK", kIntruder},
+        {"PATHS.LST", kOldPathList}}},
+  };
+  for (const Race& race : kRaces) {
+    SCOPED_TRACE(race.what);
+    FakeFileSystem files;
+    files.files = {{"KOVRE.CNF", kConfig}, {"PATHS.LST", kOldPathList}, {"AREAS.LST", kListing}};
+    bool changed = false;
+    files.before = [&](const std::string& call) {
+      if (changed || call != race.call) return;
+      race.change(files.files);
+      changed = true;
+    };
+    QuietConsole console;
+    try {
+      run::run(console.console, files);
+      ADD_FAILURE() << "the run ended without an error";
+    } catch (const failure::FatalError& raised) {
+      EXPECT_EQ(raised.number, race.number);
+      EXPECT_EQ(raised.site, race.site);
+    }
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(files.files, race.left);
+  }
+}
+
+}  // namespace
+}  // namespace kovre::testing

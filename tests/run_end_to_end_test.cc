@@ -1,0 +1,183 @@
+// The built program run in a temporary folder, standard input from /dev/null and standard
+// output to a file: the files it leaves, its exit status and the text of its screen.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "host/cp850.h"
+#include "listing_fixture.h"
+#include "run/banner.h"
+#include "scratch_directory.h"
+
+namespace kovre {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kConfig = "data\\paths.lst\r\ndata\\areas.lst\r\n";
+constexpr std::string_view kOldPathList = "\\OLD\\X\r\n";
+constexpr std::string_view kNewPathList = "\\FILES\\A\r\n\\FILES\\B\r\n\\FILES\\C\r\n";
+
+struct Ending {
+  int status;
+  std::string transcript;
+};
+
+// The banner as the plain output shows it.
+std::string banner_text() {
+  std::string text;
+  for (const std::string& line : run::banner()) {
+    text += host::cp850_to_utf8(line.substr(0, line.find_last_not_of(' ') + 1)) + "\n";
+  }
+  return text;
+}
+
+class RunEndToEndTest : public testing::ScratchDirectory {
+ protected:
+  void SetUp() override {
+    ScratchDirectory::SetUp();
+    work_ = root_ / "work";
+    fs::create_directory(work_);
+  }
+
+  void put(const fs::path& name, std::string_view bytes) { write_file(work_ / name, bytes); }
+
+  // A config file naming DATA\PATHS.LST and DATA\AREAS.LST, a listing of three records and a
+  // partial one, and a path list to keep.
+  void put_typical_files() {
+    put("kovre.cnf", kConfig);
+    put("DATA/AREAS.LST", testing::listing_of({"\\FILES\\A", "\\FILES\\B", "\\FILES\\C"}) +
+                              testing::listing_record("\\FILES\\D").substr(0, 95));
+    put("DATA/PATHS.LST", kOldPathList);
+  }
+
+  // Every file under the work folder with its contents.
+  std::map<std::string, std::string> snapshot() const {
+    std::map<std::string, std::string> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(work_)) {
+      if (entry.is_directory()) continue;
+      found[fs::relative(entry.path(), work_).string()] = read_file(entry.path());
+    }
+    return found;
+  }
+
+  Ending run_kovre() const {
+    const fs::path transcript = root_ / "transcript.txt";
+    const std::string command = "cd '" + work_.string() + "' && '" KOVRE_BINARY "' > '" +
+                                transcript.string() + "' < /dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status)) << command;
+    return {WEXITSTATUS(status), read_file(transcript)};
+  }
+
+  fs::path work_;
+};
+
+TEST_F(RunEndToEndTest, ATypicalRunKeepsTheOldPathListAndWritesTheNewOne) {
+  put_typical_files();
+  const std::string listing = read_file(work_ / "DATA/AREAS.LST");
+  const Ending ending = run_kovre();
+  EXPECT_EQ(ending.status, 0);
+  EXPECT_EQ(ending.transcript, banner_text() +
+                                   "* Open config file... Ok!\n"
+                                   "* Open DATA\\AREAS.LST... Ok!\n"
+                                   "* Backup... (DATA\\PATHS.LST to DATA\\PATHS.BAK)\n"
+                                   "* 3 directory... Ok!\n"
+                                   "* THE END!\n");
+  EXPECT_EQ(snapshot(), (std::map<std::string, std::string>{
+                            {"kovre.cnf", std::string(kConfig)},
+                            {"DATA/AREAS.LST", listing},
+                            {"DATA/PATHS.BAK", std::string(kOldPathList)},
+                            {"DATA/PATHS.LST", std::string(kNewPathList)},
+                        }));
+}
+
+TEST_F(RunEndToEndTest, AMissingOrEmptyConfigFileEndsWithStatus1AndLeavesNothing) {
+  for (const bool empty_file : {false, true}) {
+    if (empty_file) put("kovre.cnf", "");
+    const Ending ending = run_kovre();
+    EXPECT_EQ(ending.status, 1);
+    EXPECT_EQ(ending.transcript,
+              banner_text() +
+                  "* Open config file...\n"
+                  "* ERROR: config file not found or access denied!!! (KOVRE.CNF)\n");
+    EXPECT_TRUE(snapshot().empty());
+  }
+}
+
+TEST_F(RunEndToEndTest, AMissingOrEmptyListingEndsWithStatus1AndLeavesThePathListAlone) {
+  for (const bool empty_file : {false, true}) {
+    put("kovre.cnf", kConfig);
+    put("DATA/PATHS.LST", kOldPathList);
+    if (empty_file) put("DATA/AREAS.LST", "");
+    const Ending ending = run_kovre();
+    EXPECT_EQ(ending.status, 1);
+    EXPECT_EQ(ending.transcript,
+              banner_text() +
+                  "* Open config file... Ok!\n"
+                  "* Open DATA\\AREAS.LST...\n"
+                  "* ERROR: listing file not found or access denied!!! (DATA\\AREAS.LST)\n");
+    EXPECT_EQ(snapshot(), (std::map<std::string, std::string>{
+                              {"kovre.cnf", std::string(kConfig)},
+                              {"DATA/PATHS.LST", std::string(kOldPathList)},
+                          }));
+  }
+}
+
+TEST_F(RunEndToEndTest, AnEmptyPathListIsMadeAnewWithoutABackup) {
+  put_typical_files();
+  put("DATA/PATHS.LST", "");
+  const Ending ending = run_kovre();
+  EXPECT_EQ(ending.status, 0);
+  EXPECT_EQ(ending.transcript, banner_text() +
+                                   "* Open config file... Ok!\n"
+                                   "* Open DATA\\AREAS.LST... Ok!\n"
+                                   "* 3 directory... Ok!\n"
+                                   "* THE END!\n");
+  EXPECT_EQ(read_file(work_ / "DATA/PATHS.LST"), kNewPathList);
+  EXPECT_FALSE(fs::exists(work_ / "DATA/PATHS.BAK"));
+}
+
+// The endings that keep a file from being lost: each leaves every file as it was.
+TEST_F(RunEndToEndTest, ARotationThatWouldLoseAFileIsRefusedWithStatus1) {
+  const struct {
+    const char* config;
+    const char* message;
+  } cases[] = {
+      {"data\\paths.bak,data\\areas.lst",
+       "* ERROR: path list name ends in BAK!!! (DATA\\PATHS.BAK)"},
+      {"data\\areas.lst,data\\areas.lst",
+       "* ERROR: listing file is the path list!!! (DATA\\AREAS.LST)"},
+      {"data\\paths.lst,data\\paths.bak",
+       "* ERROR: listing file is the path list backup!!! (DATA\\PATHS.BAK)"},
+  };
+  for (const auto& item : cases) {
+    put_typical_files();
+    put("kovre.cnf", item.config);
+    put("DATA/PATHS.BAK", read_file(work_ / "DATA/AREAS.LST"));
+    const auto before = snapshot();
+    const Ending ending = run_kovre();
+    EXPECT_EQ(ending.status, 1) << item.config;
+    EXPECT_TRUE(ending.transcript.ends_with(std::string(item.message) + "\n")) << ending.transcript;
+    EXPECT_EQ(snapshot(), before) << item.config;
+  }
+}
+
+TEST_F(RunEndToEndTest, AConfigFileWithOneItemIsAFatalErrorThatChangesNothing) {
+  put_typical_files();
+  put("kovre.cnf", "data\\paths.lst\r\n");
+  const auto before = snapshot();
+  const Ending ending = run_kovre();
+  EXPECT_EQ(ending.status, 255);
+  EXPECT_NE(ending.transcript.find("L'entrée dépasse la fin de fichier."), std::string::npos)
+      << ending.transcript;
+  EXPECT_EQ(snapshot(), before);
+}
+
+}  // namespace
+}  // namespace kovre

@@ -1,0 +1,348 @@
+#include "run/run_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "expect_fatal.h"
+#include "fake_file_system.h"
+#include "listing_fixture.h"
+#include "quiet_console.h"
+#include "run/banner.h"
+
+namespace kovre::run {
+namespace {
+
+using failure::Site;
+using testing::Call;
+using testing::CursorPosition;
+using testing::FakeFileSystem;
+using testing::QuietConsole;
+
+constexpr const char* kConfig = "KOVRE.CNF";
+constexpr const char* kPathList = "C:\\DATA\\PATHS.LST";
+constexpr const char* kBackup = "C:\\DATA\\PATHS.BAK";
+constexpr const char* kListing = "C:\\DATA\\AREAS.LST";
+constexpr const char* kOldPathList = "C:\\OLD\\X\r\n";
+constexpr const char* kNewPathList = "C:\\FILES\\A\r\nC:\\FILES\\B\r\nC:\\FILES\\C\r\n";
+
+// The first row after the banner.
+constexpr int kFirstMessageRow = 11;
+
+// The typical run: a configuration file in lower case, a listing of three records and a path
+// list to keep.
+class RunSequence : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    files.files[kConfig] = "c:\\data\\paths.lst\r\nc:\\data\\areas.lst\r\n";
+    files.files[kListing] = testing::listing_of({"C:\\FILES\\A", "C:\\FILES\\B", "C:\\FILES\\C"});
+    files.files[kPathList] = kOldPathList;
+  }
+
+  int run() { return run::run(screen.console, files); }
+
+  std::vector<std::string> rows_from(int first, int last) const {
+    std::vector<std::string> rows;
+    for (int row = first; row <= last; ++row) rows.push_back(screen.text(row));
+    return rows;
+  }
+
+  bool logged(const std::string& prefix) const {
+    return std::any_of(files.log.begin(), files.log.end(),
+                       [&](const std::string& entry) { return entry.starts_with(prefix); });
+  }
+
+  // The path list has been neither deleted nor renamed nor rewritten.
+  void expect_untouched(const std::string& name, const std::string& bytes) {
+    ASSERT_TRUE(files.exists(name)) << name;
+    EXPECT_EQ(files.file(name), bytes) << name;
+    EXPECT_FALSE(logged("remove " + name)) << name;
+    EXPECT_FALSE(logged("rename " + name)) << name;
+    EXPECT_FALSE(logged("create_output")) << name;
+  }
+
+  FakeFileSystem files;
+  QuietConsole screen;
+};
+
+TEST_F(RunSequence, ShowsTheBannerInBrightWhiteThenWritesInLightGrey) {
+  ASSERT_EQ(run(), kNormalEnd);
+  for (std::size_t i = 0; i < kBannerLines; ++i) {
+    const std::string& line = banner()[i];
+    EXPECT_EQ(screen.text(static_cast<int>(i) + 1), line.substr(0, line.find_last_not_of(' ') + 1));
+  }
+  EXPECT_EQ(screen.screen.row(1)[17].colour, console::kBrightWhite);
+  EXPECT_EQ(screen.screen.row(9)[0].colour, console::kBrightWhite);
+  EXPECT_EQ(screen.screen.row(kFirstMessageRow)[0].colour, console::kLightGrey);
+  EXPECT_EQ(screen.screen.colour(), console::kLightGrey);
+}
+
+TEST_F(RunSequence, ATypicalRunRotatesThePathListAndConvertsTheListing) {
+  ASSERT_EQ(run(), kNormalEnd);
+  EXPECT_EQ(rows_from(kFirstMessageRow, kFirstMessageRow + 5),
+            (std::vector<std::string>{
+                "* Open config file... Ok!",
+                "* Open C:\\DATA\\AREAS.LST... Ok!",
+                "* Backup... (C:\\DATA\\PATHS.LST to C:\\DATA\\PATHS.BAK)",
+                "* 3 directory... Ok!",
+                "* THE END!",
+                "",
+            }));
+  EXPECT_EQ(screen.cursor(), (CursorPosition{kFirstMessageRow + 5, 1}));
+  EXPECT_TRUE(screen.display.beeps.empty());
+
+  EXPECT_EQ(files.file(kBackup), kOldPathList);
+  EXPECT_EQ(files.file(kPathList), kNewPathList);
+  EXPECT_EQ(files.files.size(), 4u);
+  EXPECT_TRUE(files.open_outputs.empty());
+  EXPECT_EQ(files.log, (std::vector<std::string>{
+                           "probe KOVRE.CNF",
+                           "open_input KOVRE.CNF",
+                           "probe C:\\DATA\\AREAS.LST",
+                           "same_file C:\\DATA\\AREAS.LST C:\\DATA\\PATHS.LST",
+                           "same_file C:\\DATA\\AREAS.LST C:\\DATA\\PATHS.BAK",
+                           "probe C:\\DATA\\PATHS.LST",
+                           "probe C:\\DATA\\PATHS.BAK",
+                           "remove C:\\DATA\\PATHS.BAK",
+                           "rename C:\\DATA\\PATHS.LST C:\\DATA\\PATHS.BAK",
+                           "open_input C:\\DATA\\AREAS.LST",
+                           "create_output C:\\DATA\\PATHS.LST",
+                           "close C:\\DATA\\PATHS.LST",
+                       }));
+}
+
+TEST_F(RunSequence, NamesAreUsedAndShownUpperCased) {
+  files.files[kConfig] = "\"c:\\data\\r\x82sum\x82.lst\",c:\\data\\areas.lst";
+  files.files["C:\\DATA\\R\x90SUM\x90.LST"] = kOldPathList;
+  ASSERT_EQ(run(), kNormalEnd);
+  EXPECT_EQ(screen.text(kFirstMessageRow + 2),
+            "* Backup... (C:\\DATA\\R\x90SUM\x90.LST to C:\\DATA\\R\x90SUM\x90.BAK)");
+  EXPECT_EQ(files.file("C:\\DATA\\R\x90SUM\x90.BAK"), kOldPathList);
+  EXPECT_EQ(files.file("C:\\DATA\\R\x90SUM\x90.LST"), kNewPathList);
+}
+
+TEST_F(RunSequence, AnOldBackupIsReplacedWithoutAMessage) {
+  files.files[kBackup] = "C:\\OLDER\r\n";
+  ASSERT_EQ(run(), kNormalEnd);
+  EXPECT_EQ(files.file(kBackup), kOldPathList);
+  EXPECT_EQ(screen.text(kFirstMessageRow + 3), "* 3 directory... Ok!");
+}
+
+TEST_F(RunSequence, AMissingOrEmptyPathListIsMadeAnewWithoutABackup) {
+  for (const bool empty_file : {true, false}) {
+    FakeFileSystem fresh;
+    fresh.files[kConfig] = files.files[kConfig];
+    fresh.files[kListing] = files.files[kListing];
+    if (empty_file) fresh.files[kPathList] = "";
+    QuietConsole fresh_screen;
+    ASSERT_EQ(run::run(fresh_screen.console, fresh), kNormalEnd);
+    EXPECT_EQ(fresh_screen.text(kFirstMessageRow + 2), "* 3 directory... Ok!");
+    EXPECT_EQ(fresh_screen.text(kFirstMessageRow + 3), "* THE END!");
+    EXPECT_EQ(fresh.file(kPathList), kNewPathList);
+    EXPECT_FALSE(fresh.exists(kBackup));
+    EXPECT_TRUE(std::find(fresh.log.begin(), fresh.log.end(), "remove C:\\DATA\\PATHS.LST") !=
+                fresh.log.end());
+  }
+}
+
+// The error exit: a beep, the message, a beep, exit status 1.
+void expect_error_exit(const QuietConsole& screen, CursorPosition first_beep, int message_row,
+                       const std::string& message) {
+  EXPECT_EQ(screen.text(message_row), message);
+  EXPECT_EQ(screen.display.beeps,
+            (std::vector<CursorPosition>{first_beep, CursorPosition{message_row + 1, 1}}));
+  EXPECT_EQ(screen.cursor(), (CursorPosition{message_row + 1, 1}));
+}
+
+TEST_F(RunSequence, AMissingOrEmptyConfigFileIsReportedAndLeavesNothingBehind) {
+  for (const bool empty_file : {true, false}) {
+    FakeFileSystem fresh;
+    if (empty_file) fresh.files[kConfig] = "";
+    QuietConsole fresh_screen;
+    ASSERT_EQ(run::run(fresh_screen.console, fresh), kErrorExit);
+    // The message does not fit behind the open line, so it starts the next one.
+    EXPECT_EQ(fresh_screen.text(kFirstMessageRow), "* Open config file...");
+    expect_error_exit(fresh_screen, {kFirstMessageRow, 23}, kFirstMessageRow + 1,
+                      "* ERROR: config file not found or access denied!!! (KOVRE.CNF)");
+    EXPECT_TRUE(fresh.files.empty());
+    EXPECT_EQ(fresh.log, (std::vector<std::string>{"probe KOVRE.CNF", "remove KOVRE.CNF"}));
+  }
+}
+
+TEST_F(RunSequence, AMissingOrEmptyListingIsReportedAndThePathListLeftAlone) {
+  struct Case {
+    const char* config;
+    const char* listing;
+    bool empty_file;
+    // The open line and the message; one row when the message fits behind the open line.
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"c:\\data\\paths.lst\r\nc:\\data\\areas.lst", kListing, false,
+       {"* Open C:\\DATA\\AREAS.LST...",
+        "* ERROR: listing file not found or access denied!!! (C:\\DATA\\AREAS.LST)"}},
+      {"c:\\data\\paths.lst\r\nc:\\data\\areas.lst", kListing, true,
+       {"* Open C:\\DATA\\AREAS.LST...",
+        "* ERROR: listing file not found or access denied!!! (C:\\DATA\\AREAS.LST)"}},
+      {"c:\\data\\paths.lst,a.lst", "A.LST", false,
+       {"* Open A.LST... * ERROR: listing file not found or access denied!!! (A.LST)"}},
+  };
+  for (const Case& item : cases) {
+    FakeFileSystem fresh;
+    fresh.files[kConfig] = item.config;
+    fresh.files[kPathList] = kOldPathList;
+    if (item.empty_file) fresh.files[item.listing] = "";
+    QuietConsole fresh_screen;
+    ASSERT_EQ(run::run(fresh_screen.console, fresh), kErrorExit) << item.listing;
+    const int last = kFirstMessageRow + static_cast<int>(item.rows.size());
+    std::vector<std::string> rows;
+    for (int row = kFirstMessageRow + 1; row <= last; ++row) rows.push_back(fresh_screen.text(row));
+    EXPECT_EQ(rows, item.rows);
+    const int open_line_end = static_cast<int>(std::string("* Open ... ").size() +
+                                               std::string(item.listing).size()) + 1;
+    EXPECT_EQ(fresh_screen.display.beeps,
+              (std::vector<CursorPosition>{{kFirstMessageRow + 1, open_line_end}, {last + 1, 1}}));
+    EXPECT_FALSE(fresh.exists(item.listing));
+    EXPECT_EQ(fresh.file(kPathList), kOldPathList);
+    EXPECT_EQ(fresh.files.size(), 2u);
+  }
+}
+
+TEST_F(RunSequence, AFullPathListNamedLikeItsBackupIsLeftAlone) {
+  files.files[kConfig] = "c:\\data\\paths.bak\r\nc:\\data\\areas.lst\r\n";
+  files.files[kBackup] = kOldPathList;
+  ASSERT_EQ(run(), kErrorExit);
+  expect_error_exit(screen, {kFirstMessageRow + 2, 1}, kFirstMessageRow + 2,
+                    "* ERROR: path list name ends in BAK!!! (C:\\DATA\\PATHS.BAK)");
+  expect_untouched(kBackup, kOldPathList);
+}
+
+TEST_F(RunSequence, AnEmptyPathListNamedLikeItsBackupIsMadeAnew) {
+  files.files[kConfig] = "c:\\data\\paths.bak\r\nc:\\data\\areas.lst\r\n";
+  ASSERT_EQ(run(), kNormalEnd);
+  EXPECT_EQ(files.file(kBackup), kNewPathList);
+}
+
+TEST_F(RunSequence, AListingThatIsThePathListOrItsBackupStopsTheRunBeforeTheRotation) {
+  struct Case {
+    const char* config;
+    // Another name of the listing, if any.
+    const char* alias;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"c:\\data\\areas.lst,c:\\data\\areas.lst", nullptr,
+       "* ERROR: listing file is the path list!!! (C:\\DATA\\AREAS.LST)"},
+      {"c:\\data\\paths.lst,c:\\data\\areas.lst", kPathList,
+       "* ERROR: listing file is the path list!!! (C:\\DATA\\AREAS.LST)"},
+      {"c:\\data\\paths.lst,c:\\data\\paths.bak", nullptr,
+       "* ERROR: listing file is the path list backup!!! (C:\\DATA\\PATHS.BAK)"},
+      {"c:\\data\\paths.lst,c:\\data\\areas.lst", kBackup,
+       "* ERROR: listing file is the path list backup!!! (C:\\DATA\\AREAS.LST)"},
+  };
+  for (const Case& item : cases) {
+    FakeFileSystem fresh;
+    fresh.files[kConfig] = item.config;
+    fresh.files[kListing] = files.files[kListing];
+    fresh.files[kBackup] = files.files[kListing];
+    fresh.files[kPathList] = kOldPathList;
+    if (item.alias != nullptr) {
+      fresh.files.erase(item.alias);
+      fresh.aliases[item.alias] = kListing;
+    }
+    const auto before = fresh.files;
+    QuietConsole fresh_screen;
+    ASSERT_EQ(run::run(fresh_screen.console, fresh), kErrorExit) << item.config;
+    expect_error_exit(fresh_screen, {kFirstMessageRow + 2, 1}, kFirstMessageRow + 2,
+                      item.message);
+    EXPECT_EQ(fresh.files, before) << item.config;
+    EXPECT_FALSE(fresh.log.back().starts_with("probe")) << item.config;
+  }
+}
+
+TEST_F(RunSequence, AFullPathListWithANameTooShortForABackupRaises5) {
+  files.files[kConfig] = "ab\r\nc:\\data\\areas.lst\r\n";
+  files.files["AB"] = kOldPathList;
+  testing::expect_fatal([&] { run(); }, failure::error::kIllegalFunctionCall, Site::kBackupName);
+  expect_untouched("AB", kOldPathList);
+}
+
+TEST_F(RunSequence, AnEmptyPathListWithAShortNameNeedsNoBackup) {
+  files.files[kConfig] = "ab\r\nc:\\data\\areas.lst\r\n";
+  ASSERT_EQ(run(), kNormalEnd);
+  EXPECT_EQ(files.file("AB"), kNewPathList);
+}
+
+TEST_F(RunSequence, ARenameRefusedBecauseTheBackupCameBackRaises58) {
+  files.before = [this](const std::string& call) {
+    if (call.starts_with("rename")) files.files[kBackup] = "C:\\SOMEONE\\ELSE\r\n";
+  };
+  testing::expect_fatal([&] { run(); }, failure::error::kFileAlreadyExists, Site::kBackupRename);
+  EXPECT_EQ(files.file(kPathList), kOldPathList);
+}
+
+TEST_F(RunSequence, AFailedCloseComesAfterTheEndLine) {
+  files.fail(Call::kClose, 1, failure::error::kDiskFull);
+  testing::expect_fatal([&] { run(); }, failure::error::kDiskFull, Site::kCloseAll);
+  EXPECT_EQ(screen.text(kFirstMessageRow + 4), "* THE END!");
+}
+
+TEST_F(RunSequence, EveryFailureRaisesItsNumberAtItsSite) {
+  struct Case {
+    Site site;
+    Call call;
+    int nth;
+    failure::ErrorNumber number;
+    // Which file of the typical run is empty, if any.
+    const char* empty = nullptr;
+  };
+  const std::vector<Case> cases = {
+      {Site::kConfigProbe, Call::kProbe, 1, failure::error::kPathNotFound},
+      {Site::kConfigDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kConfig},
+      {Site::kConfigOpen, Call::kOpenInput, 1, failure::error::kPermissionDenied},
+      {Site::kConfigRead, Call::kRead, 1, failure::error::kDeviceIoError},
+      {Site::kListingProbe, Call::kProbe, 2, failure::error::kBadFileName},
+      {Site::kListingDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kListing},
+      {Site::kPathListProbe, Call::kProbe, 3, failure::error::kDiskNotReady},
+      {Site::kPathListDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kPathList},
+      {Site::kBackupProbe, Call::kProbe, 4, failure::error::kPathFileAccessError},
+      {Site::kBackupDelete, Call::kRemove, 1, failure::error::kPathFileAccessError},
+      {Site::kBackupRename, Call::kRename, 1, failure::error::kRenameAcrossDisks},
+      {Site::kListingOpen, Call::kOpenInput, 2, failure::error::kTooManyFiles},
+      {Site::kPathListCreate, Call::kCreateOutput, 1, failure::error::kDiskFull},
+      {Site::kListingRead, Call::kRead, 2, failure::error::kDiskMediaError},
+      {Site::kPathListWrite, Call::kWrite, 3, failure::error::kDeviceFault},
+      {Site::kCloseAll, Call::kClose, 1, failure::error::kDiskFull},
+  };
+  for (const Case& item : cases) {
+    FakeFileSystem fresh;
+    fresh.files = files.files;
+    if (item.empty != nullptr) fresh.files[item.empty] = "";
+    fresh.fail(item.call, item.nth, item.number);
+    QuietConsole fresh_screen;
+    testing::expect_fatal([&] { run::run(fresh_screen.console, fresh); }, item.number,
+                          item.site, std::to_string(static_cast<std::uint32_t>(item.site)));
+  }
+}
+
+TEST_F(RunSequence, AConfigFileWithoutTwoItemsRaises62) {
+  const struct {
+    const char* config;
+    Site site;
+  } cases[] = {
+      {"c:\\data\\paths.lst\r\n", Site::kConfigSecondItem},
+      {"c:\\data\\paths.lst\nc:\\data\\areas.lst\n", Site::kConfigSecondItem},
+      {"   \x1A" "c:\\data\\paths.lst", Site::kConfigFirstItem},
+  };
+  for (const auto& item : cases) {
+    files.files[kConfig] = item.config;
+    testing::expect_fatal([&] { run(); }, failure::error::kInputPastEnd, item.site, item.config);
+    EXPECT_EQ(files.file(kConfig), item.config);
+  }
+}
+
+}  // namespace
+}  // namespace kovre::run
