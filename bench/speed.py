@@ -34,11 +34,15 @@ def make_listing(path, records, sparse):
 
 
 def timed(argv, cwd, stdout):
+    """Wall time, exit status and peak resident set (KiB, as GNU time measures it)."""
+    report = os.path.join(cwd, "time-report")
     start = time.perf_counter()
-    child = subprocess.Popen(argv, cwd=cwd, stdout=stdout, stdin=subprocess.DEVNULL)
-    _, status, usage = os.wait4(child.pid, 0)
+    child = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + argv, cwd=cwd,
+                           stdout=stdout, stdin=subprocess.DEVNULL)
     elapsed = time.perf_counter() - start
-    return elapsed, os.waitstatus_to_exitcode(status), usage.ru_maxrss
+    with open(report) as f:
+        peak = int(f.read().split()[-1])
+    return elapsed, child.returncode, peak
 
 
 def best(runs, measure):

@@ -19,13 +19,24 @@ void Screen::write(std::string_view item) {
   put_run(item);
 }
 
+namespace {
+
+// Cells and text are both bytes: restrict tells the compiler they do not overlap, so the
+// copy runs in vector registers (it is most of the work of a status item).
+void put_cells(Cell* __restrict cells, const char* __restrict text, std::size_t count,
+               Colour colour) {
+  for (std::size_t i = 0; i < count; ++i) cells[i] = Cell{static_cast<std::uint8_t>(text[i]), colour};
+}
+
+}  // namespace
+
 // The cursor never rests past column 80: writing the last column moves it on at once.
 void Screen::put_run(std::string_view bytes) {
   while (!bytes.empty()) {
     const auto room = static_cast<std::size_t>(kColumns + 1 - cursor_column_);
     const std::size_t count = std::min(room, bytes.size());
-    Cell* cell = &rows_[index_of(cursor_row_)][static_cast<std::size_t>(cursor_column_ - 1)];
-    for (std::size_t i = 0; i < count; ++i) cell[i] = Cell{static_cast<std::uint8_t>(bytes[i]), colour_};
+    put_cells(&rows_[index_of(cursor_row_)][static_cast<std::size_t>(cursor_column_ - 1)],
+              bytes.data(), count, colour_);
     bytes.remove_prefix(count);
     cursor_column_ += static_cast<int>(count);
     if (cursor_column_ > kColumns) line_end();
@@ -44,7 +55,7 @@ void Screen::line_end() {
 void Screen::scroll_up() {
   if (observer_ != nullptr) observer_->row_scrolled_off(rows_[top_]);
   rows_[top_].fill(Cell{' ', colour_});
-  top_ = (top_ + 1) % rows_.size();
+  top_ = top_ + 1 < rows_.size() ? top_ + 1 : 0;
   ++scrolls_;
 }
 

@@ -67,7 +67,8 @@ class Screen {
   void scroll_up();
   // Rows are a ring, so a scroll moves no cells.
   std::size_t index_of(int number) const {
-    return (top_ + static_cast<std::size_t>(number - 1)) % rows_.size();
+    const std::size_t index = top_ + static_cast<std::size_t>(number - 1);
+    return index < rows_.size() ? index : index - rows_.size();
   }
 
   std::vector<Row> rows_;

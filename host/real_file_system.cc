@@ -236,8 +236,10 @@ Outcome<std::unique_ptr<OutputFile>> RealFileSystem::create_output(const std::st
   if (const ErrorNumber checked = check_opened(file, info); checked != kNoError) {
     return {.error = checked};
   }
-  // Emptied only now that the descriptor is known to be a regular file's.
-  if (::ftruncate(file.get(), 0) != 0) return {.error = error_for_errno(errno)};
+  // Emptied only now that the descriptor is known to be a regular file's, and only when it
+  // holds something: truncating an empty file makes some file systems (ext4) write the new
+  // content out synchronously at close.
+  if (info.st_size > 0 && ::ftruncate(file.get(), 0) != 0) return {.error = error_for_errno(errno)};
   return {.value = std::make_unique<RealOutputFile>(std::move(file))};
 }
 

@@ -150,8 +150,10 @@ class FatalEndToEndTest : public testing::ScratchDirectory {
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
     // Nothing of the test's own stays open, so a handle limit counts the program's alone.
-    const long open_max = ::sysconf(_SC_OPEN_MAX);
-    for (int fd = STDERR_FILENO + 1; fd < open_max; ++fd) ::close(fd);
+    if (::close_range(STDERR_FILENO + 1, ~0U, 0) != 0) {
+      const long open_max = ::sysconf(_SC_OPEN_MAX);
+      for (int fd = STDERR_FILENO + 1; fd < open_max; ++fd) ::close(fd);
+    }
     if (limits.file_size) {
       // Ignored, the signal leaves the write to fail with EFBIG instead of killing.
       ::signal(SIGXFSZ, SIG_IGN);
