@@ -30,14 +30,20 @@ class Console {
   int cursor_column() const { return screen_.cursor_column(); }
   void move_to(int row, int column);
   void beep();
-  // Shows the final screen; nothing is written to the screen after it.
-  void finish() { display_.finish(screen_); }
+  // Shows the final screen; nothing is written to the screen after it. Only the first call
+  // counts: an interrupted key prompt ends the run after its report was shown.
+  void finish() {
+    if (finished_) return;
+    finished_ = true;
+    display_.finish(screen_);
+  }
   Display& display() { return display_; }
   const Screen& screen() const { return screen_; }
 
  private:
   Screen& screen_;
   Display& display_;
+  bool finished_ = false;
 };
 
 }  // namespace kovre::console

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "failure/messages.h"
+#include "host/interrupt.h"
 
 namespace kovre::failure {
 namespace {
@@ -47,7 +48,13 @@ int report_fatal(const FatalError& error, console::Console& console, host::Keybo
     display.write_through(std::string(kLineEnd).append(kPrompt));
     keyboard.pause(kPromptPause);
     keyboard.discard_pending();
-    keyboard.wait_key();
+    try {
+      keyboard.wait_key();
+    } catch (const host::Interrupted&) {
+      // The shell's prompt then starts on a line of its own, as after a key.
+      display.write_through(kLineEnd);
+      throw;
+    }
     keyboard.discard_pending();
     display.write_through(kLineEnd);
   }

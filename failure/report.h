@@ -18,7 +18,7 @@ inline constexpr int kFatalExitStatus = 255;
 std::string compose_report(const FatalError& error);
 
 // Shows the final screen and then the report and, at an interactive console, waits for a key.
-// Returns the exit status.
+// Returns the exit status; an interrupt during the wait propagates as host::Interrupted.
 int report_fatal(const FatalError& error, console::Console& console, host::Keyboard& keyboard);
 
 }  // namespace kovre::failure

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <thread>
 
+#include "host/interrupt.h"
+
 namespace kovre::host {
 namespace {
 
@@ -43,12 +45,15 @@ void Keyboard::pause(std::chrono::milliseconds duration) { std::this_thread::sle
 
 void Keyboard::discard_pending() { tcflush(STDIN_FILENO, TCIFLUSH); }
 
+// An interrupt from outside (SIGTERM, SIGHUP, or SIGINT sent by kill) ends the wait with
+// Interrupted, the terminal's modes back as it unwinds. Any other signal does not count as a
+// key; end of input or an error ends the wait.
 void Keyboard::wait_key() {
   const SingleKeyMode mode;
   char key;
-  // A signal handled elsewhere does not count as a key; end of input or an error ends the wait.
-  while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-  }
+  do {
+    wait_for_input(STDIN_FILENO);
+  } while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR);
 }
 
 }  // namespace kovre::host

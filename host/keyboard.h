@@ -15,7 +15,8 @@ class Keyboard {
   virtual void pause(std::chrono::milliseconds duration);
   // Drops the keystrokes typed but not yet read.
   virtual void discard_pending();
-  // Waits for one keystroke, which is not echoed.
+  // Waits for one keystroke, which is not echoed; an interrupt ends the wait by throwing
+  // Interrupted (host/interrupt.h).
   virtual void wait_key();
 };
 

@@ -6,6 +6,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "host/interrupt.h"
+
 namespace kovre::host {
 namespace {
 
@@ -38,6 +40,10 @@ void StdoutOutput::write(std::string_view bytes) {
 void StdoutOutput::flush() {
   std::string_view rest = buffer_;
   while (!rest.empty() && !lost_) {
+    if (pending_interrupt() != 0 && finishing_time_up()) {
+      lost_ = true;
+      break;
+    }
     const ssize_t written = ::write(STDOUT_FILENO, rest.data(), rest.size());
     if (written > 0) {
       rest.remove_prefix(static_cast<std::size_t>(written));

@@ -14,7 +14,9 @@ bool stdout_is_terminal();
 int terminal_rows(int fallback);
 
 // Writes to standard output. When the reader is gone (a closed pipe, a hung-up terminal)
-// writing stops quietly: the screen is lost, the run goes on.
+// writing stops quietly: the screen is lost, the run goes on. Once the run is interrupted,
+// output that has not gone out within a second (a terminal stopped with Ctrl-S) is given up
+// the same way.
 class StdoutOutput : public console::Output {
  public:
   StdoutOutput();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "failure/fatal_error.h"
+#include "host/interrupt.h"
 #include "listing/listing_record.h"
 
 namespace kovre::listing {
@@ -118,6 +119,7 @@ Conversion convert(console::Console& console, host::FileSystem& files,
   for (;;) {
     const auto filled = read_block(*conversion.listing, block);
     for (std::size_t offset = 0; offset + kRecordSize <= filled.value; offset += kRecordSize) {
+      host::throw_if_interrupted();
       const std::string_view path = path_of(block.data() + offset);
       status.show(path);
       path_list.write(path);

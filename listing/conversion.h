@@ -20,7 +20,9 @@ struct Conversion {
 
 // Reads every whole record of the listing into a new path list. A partial record at the end
 // of the listing is left out. The status line is the row and column the cursor stands at when
-// the conversion starts; the cursor ends at the start of the row after the summary.
+// the conversion starts; the cursor ends at the start of the row after the summary. An
+// interrupt stops it before the next record with host::Interrupted; the lines converted until
+// then are written out as the path list is closed.
 Conversion convert(console::Console& console, host::FileSystem& files,
                    const std::string& listing_name, const std::string& path_list_name);
 

@@ -1,5 +1,5 @@
 // The process entry: picks how the screen is shown, runs the program, and turns a raised
-// error into the fatal report.
+// error into the fatal report and an interrupt into a clean end.
 #include <memory>
 #include <new>
 
@@ -8,6 +8,7 @@
 #include "console/terminal_display.h"
 #include "failure/fatal_error.h"
 #include "failure/report.h"
+#include "host/interrupt.h"
 #include "host/keyboard.h"
 #include "host/real_file_system.h"
 #include "host/terminal.h"
@@ -24,16 +25,10 @@ std::unique_ptr<kovre::console::Display> make_display(kovre::console::Output& ou
   return std::make_unique<kovre::console::PlainDisplay>(output);
 }
 
-}  // namespace
-
-int main() {
+// The files are opened and closed in here, so all of them are closed when this returns or
+// unwinds.
+int run_and_report(kovre::console::Console& console, kovre::host::Keyboard& keyboard) {
   using namespace kovre;
-  host::StdoutOutput output;
-  const bool terminal = host::stdout_is_terminal();
-  console::Screen screen(terminal ? host::terminal_rows(kDefaultRows) : kDefaultRows);
-  const auto display = make_display(output, terminal, screen.rows());
-  console::Console console(screen, *display);
-  host::Keyboard keyboard;
   try {
     host::RealFileSystem files;
     const int status = run::run(console, files);
@@ -44,5 +39,25 @@ int main() {
   } catch (const std::bad_alloc&) {
     return failure::report_fatal({failure::error::kOutOfMemory, failure::Site::kMemory}, console,
                                  keyboard);
+  }
+}
+
+}  // namespace
+
+int main() {
+  using namespace kovre;
+  host::install_interrupt_handlers();
+  host::StdoutOutput output;
+  const bool terminal = host::stdout_is_terminal();
+  console::Screen screen(terminal ? host::terminal_rows(kDefaultRows) : kDefaultRows);
+  const auto display = make_display(output, terminal, screen.rows());
+  console::Console console(screen, *display);
+  host::Keyboard keyboard;
+  try {
+    return run_and_report(console, keyboard);
+  } catch (const host::Interrupted& interrupted) {
+    // The screen as it stood, and the terminal's own attributes and autowrap back.
+    console.finish();
+    return host::interrupted_status(interrupted.signal);
   }
 }

@@ -6,6 +6,7 @@
 
 #include "failure/fatal_error.h"
 #include "host/cp850.h"
+#include "host/interrupt.h"
 #include "listing/conversion.h"
 #include "run/backup_name.h"
 #include "run/banner.h"
@@ -121,17 +122,21 @@ int error_exit(Console& console, const std::string& message) {
 
 int run(Console& console, FileSystem& files) {
   show_banner(console);
+  host::throw_if_interrupted();
   const std::string config_name = host::cp850_upper(kConfigFileName);
   if (ErrorMessage error = check_config_file(console, files, config_name)) {
     return error_exit(console, *error);
   }
   const Names names = read_names(files, config_name);
+  host::throw_if_interrupted();
   if (ErrorMessage error = check_listing(console, files, names.listing)) {
     return error_exit(console, *error);
   }
+  host::throw_if_interrupted();
   if (ErrorMessage error = rotate_path_list(console, files, names)) {
     return error_exit(console, *error);
   }
+  host::throw_if_interrupted();
   listing::Conversion conversion = listing::convert(console, files, names.listing, names.path_list);
   end_run(console, conversion);
   return kNormalEnd;

@@ -11,7 +11,8 @@ namespace kovre::run {
 inline constexpr int kNormalEnd = 0;
 inline constexpr int kErrorExit = 1;
 
-// Returns the exit status. A failure no check foresees propagates as failure::FatalError.
+// Returns the exit status. A failure no check foresees propagates as failure::FatalError; an
+// interrupt, seen between two phases or two records, as host::Interrupted.
 int run(console::Console& console, host::FileSystem& files);
 
 }  // namespace kovre::run

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds kovre and its tests and runs every test.
+# Builds kovre and its tests and runs every test; then the tests again built with clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for half a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -7,3 +8,13 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKOVRE_SANITIZE=ON \
+  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build-asan -j "$jobs"
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVRE_FUZZ=ON \
+  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build-fuzz -j "$jobs" --target kovre_fuzzers
+bash scripts/fuzz.sh 30

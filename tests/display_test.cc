@@ -8,39 +8,22 @@
 #include "console/plain_display.h"
 #include "console/terminal_display.h"
 #include "console/terminal_renderer.h"
+#include "string_output.h"
+#include "utf8.h"
 
 namespace kovre::console {
 namespace {
 
 using namespace std::string_literals;
 
-class StringOutput : public Output {
- public:
-  void write(std::string_view bytes) override { text += bytes; }
-  void flush() override { ++flushes; }
-  std::string text;
-  int flushes = 0;
-};
-
-// Decodes one UTF-8 sequence, or returns -1 when it is not a well-formed one.
-long decode_utf8(std::string_view bytes) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : 0;
-  if (length == 0 || length != bytes.size()) return -1;
-  long code = length == 1 ? lead : length == 2 ? lead & 0x1F : lead & 0x0F;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(bytes[i]);
-    if (next >> 6 != 2) return -1;
-    code = code << 6 | (next & 0x3F);
-  }
-  return code;
-}
+using testing::StringOutput;
 
 TEST(Glyphs, EveryByteShowsAsOnePrintableCharacterAndNoneIsAControl) {
   for (int byte = 0; byte < 256; ++byte) {
-    const long code = decode_utf8(glyph(static_cast<std::uint8_t>(byte)));
-    ASSERT_GT(code, 0) << byte;
-    EXPECT_FALSE(code < 0x20 || (code >= 0x7F && code < 0xA0)) << "byte " << byte << " shows as control " << code;
+    const auto shown = testing::code_points(glyph(static_cast<std::uint8_t>(byte)));
+    ASSERT_TRUE(shown.has_value() && shown->size() == 1) << byte;
+    EXPECT_FALSE(testing::is_control(shown->front()))
+        << "byte " << byte << " shows as control " << static_cast<long>(shown->front());
   }
   EXPECT_EQ(glyph(0x00), " ");
   EXPECT_EQ(glyph('A'), "A");

@@ -1,25 +1,21 @@
 // Each host failure brought about for real and the built program run on it, with standard
 // input from /dev/null and standard output to a file: the report after the screen's lines,
 // exit status 255, and what the run left on disk.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/real_file_system.h"
 #include "listing_fixture.h"
+#include "program_run.h"
 #include "scratch_directory.h"
 
 namespace kovre {
@@ -27,36 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Limits the program runs under, set in the child before it starts.
-struct Limits {
-  std::optional<rlim_t> file_size = std::nullopt;
-  std::optional<rlim_t> open_files = std::nullopt;
-};
-
-struct Ending {
-  int status;
-  std::string output;
-};
-
-// Paths of exactly 30 bytes, so that each path list line is 32 bytes with its CR LF.
-std::string numbered_path(int number) {
-  std::string digits = std::to_string(number);
-  return "\\DATA\\AREA" + std::string(20 - digits.size(), '0') + digits;
-}
-
-struct NumberedListing {
-  std::string listing;
-  std::string path_list;
-};
-
-NumberedListing numbered_listing(int records) {
-  NumberedListing made;
-  for (int number = 1; number <= records; ++number) {
-    made.listing += testing::listing_record(numbered_path(number));
-    made.path_list += numbered_path(number) + "\r\n";
-  }
-  return made;
-}
+using testing::Ending;
+using testing::exited;
+using testing::Limits;
+using testing::numbered_listing;
+using testing::NumberedListing;
 
 class FatalEndToEndTest : public testing::ScratchDirectory {
  protected:
@@ -74,16 +45,7 @@ class FatalEndToEndTest : public testing::ScratchDirectory {
   void put(const fs::path& name, std::string_view bytes) { write_file(work_ / name, bytes); }
   std::string contents(const fs::path& name) const { return read_file(work_ / name); }
 
-  // Every file and directory under the work folder with its contents, to show what a run
-  // changed.
-  std::map<std::string, std::string> snapshot() const {
-    std::map<std::string, std::string> found;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(work_)) {
-      const std::string name = fs::relative(entry.path(), work_).string();
-      found[name] = entry.is_directory() ? "<directory>" : read_file(entry.path());
-    }
-    return found;
-  }
+  std::map<std::string, std::string> snapshot() const { return testing::snapshot(work_); }
 
   // A tmpfs of the given size at the folder of that name in the work folder, unmounted after
   // the test; false when this process may not mount one.
@@ -108,25 +70,16 @@ class FatalEndToEndTest : public testing::ScratchDirectory {
     return true;
   }
 
-  // Runs the program in the work folder, standard input /dev/null, standard output to a file
-  // beside the work folder; the exit status and that output.
+  // Runs the program in the work folder, standard output to a file beside the work folder.
   Ending run_kovre(const Limits& limits = {}) {
-    const std::string directory = work_.string();
-    const std::string output_path = (root_ / "stdout.txt").string();
-    const std::string error_path = (root_ / "stderr.txt").string();
-    const pid_t child = ::fork();
-    if (child == 0) exec_kovre(directory, output_path, error_path, limits);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-            read_file(output_path)};
+    return testing::run_program(work_, root_ / "stdout.txt", limits);
   }
 
   // Expects the fatal ending: status 255, the report as the last line of the output, and
   // the screen line before it.
   static void expect_report(const Ending& ending, std::string_view message,
                             std::string_view location, std::string_view screen_line) {
-    EXPECT_EQ(ending.status, 255);
+    EXPECT_EQ(ending.exit, exited(255));
     const std::string report = "\n" + std::string(message) + " dans module KOVRE    à l'adresse " +
                                std::string(location) + "\n";
     ASSERT_TRUE(ending.output.ends_with(report)) << ending.output;
@@ -137,36 +90,6 @@ class FatalEndToEndTest : public testing::ScratchDirectory {
   fs::path work_;
   std::vector<fs::path> mounts_;
   std::string mount_error_;
-
- private:
-  // In the child: only calls that are safe between fork and exec.
-  [[noreturn]] static void exec_kovre(const std::string& directory, const std::string& output,
-                                      const std::string& error, const Limits& limits) {
-    const int input = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (input < 0 || out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::dup2(input, STDIN_FILENO);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    // Nothing of the test's own stays open, so a handle limit counts the program's alone.
-    if (::close_range(STDERR_FILENO + 1, ~0U, 0) != 0) {
-      const long open_max = ::sysconf(_SC_OPEN_MAX);
-      for (int fd = STDERR_FILENO + 1; fd < open_max; ++fd) ::close(fd);
-    }
-    if (limits.file_size) {
-      // Ignored, the signal leaves the write to fail with EFBIG instead of killing.
-      ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{*limits.file_size, *limits.file_size};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
-    }
-    if (limits.open_files) {
-      const rlimit limit{*limits.open_files, *limits.open_files};
-      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
-    }
-    ::execl(KOVRE_BINARY, KOVRE_BINARY, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
 };
 
 constexpr std::string_view kOldPathList = "\\OLD\\ONE\r\n\\OLD\\TWO\r\n";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "console/glyphs.h"
 #include "failure/messages.h"
 #include "failure/report.h"
+#include "host/interrupt.h"
 
 namespace kovre::failure {
 namespace {
@@ -108,8 +110,13 @@ class RecordingKeyboard : public host::Keyboard {
     log_.push_back("pause");
   }
   void discard_pending() override { log_.push_back("discard"); }
-  void wait_key() override { log_.push_back("wait"); }
+  void wait_key() override {
+    log_.push_back("wait");
+    if (interrupt_ != 0) throw host::Interrupted{interrupt_};
+  }
   std::chrono::milliseconds pause_{0};
+  // The signal that interrupts the wait, or 0.
+  int interrupt_ = 0;
 
  private:
   Log& log_;
@@ -118,8 +125,9 @@ class RecordingKeyboard : public host::Keyboard {
 
 class ReportFatalTest : public ::testing::Test {
  protected:
-  int report(bool interactive) {
+  int report(bool interactive, int interrupt = 0) {
     RecordingKeyboard keyboard(log_, interactive);
+    keyboard.interrupt_ = interrupt;
     const int status = report_fatal(kError, console_, keyboard);
     pause_ = keyboard.pause_;
     return status;
@@ -149,6 +157,28 @@ TEST_F(ReportFatalTest, InteractiveConsolePromptsAndWaitsForOneKey) {
   // Long enough for a key already down to be flushed, short enough not to feel like a hang.
   EXPECT_GE(pause_.count(), 200);
   EXPECT_LE(pause_.count(), 2000);
+}
+
+// The interrupt goes on to the entry point, the prompt's line ended; the screen, already
+// shown, is not shown again when the entry point finishes the console.
+TEST_F(ReportFatalTest, InterruptedKeyWaitEndsThePromptLineAndPropagates) {
+  try {
+    report(true, SIGTERM);
+    ADD_FAILURE() << "the interrupt did not propagate";
+  } catch (const host::Interrupted& interrupted) {
+    EXPECT_EQ(interrupted.signal, SIGTERM);
+  }
+  console_.finish();
+  const Log expected = {
+      "finish",
+      "write " + compose_report(kError),
+      "write \r\nAppuyez sur une touche pour retourner au syst\x8Ame",
+      "pause",
+      "discard",
+      "wait",
+      "write \r\n",
+  };
+  EXPECT_EQ(log_, expected);
 }
 
 TEST_F(ReportFatalTest, RedirectedConsoleGetsOnlyTheReport) {

@@ -1,17 +1,14 @@
 // The built program run in a temporary folder, standard input from /dev/null and standard
 // output to a file: the files it leaves, its exit status and the text of its screen.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 
-#include "host/cp850.h"
 #include "listing_fixture.h"
-#include "run/banner.h"
+#include "program_run.h"
 #include "scratch_directory.h"
 
 namespace kovre {
@@ -23,19 +20,8 @@ constexpr std::string_view kConfig = "data\\paths.lst\r\ndata\\areas.lst\r\n";
 constexpr std::string_view kOldPathList = "\\OLD\\X\r\n";
 constexpr std::string_view kNewPathList = "\\FILES\\A\r\n\\FILES\\B\r\n\\FILES\\C\r\n";
 
-struct Ending {
-  int status;
-  std::string transcript;
-};
-
-// The banner as the plain output shows it.
-std::string banner_text() {
-  std::string text;
-  for (const std::string& line : run::banner()) {
-    text += host::cp850_to_utf8(line.substr(0, line.find_last_not_of(' ') + 1)) + "\n";
-  }
-  return text;
-}
+using testing::Ending;
+using testing::exited;
 
 class RunEndToEndTest : public testing::ScratchDirectory {
  protected:
@@ -56,24 +42,9 @@ class RunEndToEndTest : public testing::ScratchDirectory {
     put("DATA/PATHS.LST", kOldPathList);
   }
 
-  // Every file under the work folder with its contents.
-  std::map<std::string, std::string> snapshot() const {
-    std::map<std::string, std::string> found;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(work_)) {
-      if (entry.is_directory()) continue;
-      found[fs::relative(entry.path(), work_).string()] = read_file(entry.path());
-    }
-    return found;
-  }
+  std::map<std::string, std::string> snapshot() const { return testing::snapshot(work_); }
 
-  Ending run_kovre() const {
-    const fs::path transcript = root_ / "transcript.txt";
-    const std::string command = "cd '" + work_.string() + "' && '" KOVRE_BINARY "' > '" +
-                                transcript.string() + "' < /dev/null";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status)) << command;
-    return {WEXITSTATUS(status), read_file(transcript)};
-  }
+  Ending run_kovre() const { return testing::run_program(work_, root_ / "transcript.txt"); }
 
   fs::path work_;
 };
@@ -82,8 +53,8 @@ TEST_F(RunEndToEndTest, ATypicalRunKeepsTheOldPathListAndWritesTheNewOne) {
   put_typical_files();
   const std::string listing = read_file(work_ / "DATA/AREAS.LST");
   const Ending ending = run_kovre();
-  EXPECT_EQ(ending.status, 0);
-  EXPECT_EQ(ending.transcript, banner_text() +
+  EXPECT_EQ(ending.exit, exited(0));
+  EXPECT_EQ(ending.output, testing::banner_text() +
                                    "* Open config file... Ok!\n"
                                    "* Open DATA\\AREAS.LST... Ok!\n"
                                    "* Backup... (DATA\\PATHS.LST to DATA\\PATHS.BAK)\n"
@@ -91,6 +62,7 @@ TEST_F(RunEndToEndTest, ATypicalRunKeepsTheOldPathListAndWritesTheNewOne) {
                                    "* THE END!\n");
   EXPECT_EQ(snapshot(), (std::map<std::string, std::string>{
                             {"kovre.cnf", std::string(kConfig)},
+                            {"DATA", "<directory>"},
                             {"DATA/AREAS.LST", listing},
                             {"DATA/PATHS.BAK", std::string(kOldPathList)},
                             {"DATA/PATHS.LST", std::string(kNewPathList)},
@@ -101,9 +73,9 @@ TEST_F(RunEndToEndTest, AMissingOrEmptyConfigFileEndsWithStatus1AndLeavesNothing
   for (const bool empty_file : {false, true}) {
     if (empty_file) put("kovre.cnf", "");
     const Ending ending = run_kovre();
-    EXPECT_EQ(ending.status, 1);
-    EXPECT_EQ(ending.transcript,
-              banner_text() +
+    EXPECT_EQ(ending.exit, exited(1));
+    EXPECT_EQ(ending.output,
+              testing::banner_text() +
                   "* Open config file...\n"
                   "* ERROR: config file not found or access denied!!! (KOVRE.CNF)\n");
     EXPECT_TRUE(snapshot().empty());
@@ -116,14 +88,15 @@ TEST_F(RunEndToEndTest, AMissingOrEmptyListingEndsWithStatus1AndLeavesThePathLis
     put("DATA/PATHS.LST", kOldPathList);
     if (empty_file) put("DATA/AREAS.LST", "");
     const Ending ending = run_kovre();
-    EXPECT_EQ(ending.status, 1);
-    EXPECT_EQ(ending.transcript,
-              banner_text() +
+    EXPECT_EQ(ending.exit, exited(1));
+    EXPECT_EQ(ending.output,
+              testing::banner_text() +
                   "* Open config file... Ok!\n"
                   "* Open DATA\\AREAS.LST...\n"
                   "* ERROR: listing file not found or access denied!!! (DATA\\AREAS.LST)\n");
     EXPECT_EQ(snapshot(), (std::map<std::string, std::string>{
                               {"kovre.cnf", std::string(kConfig)},
+                              {"DATA", "<directory>"},
                               {"DATA/PATHS.LST", std::string(kOldPathList)},
                           }));
   }
@@ -133,8 +106,8 @@ TEST_F(RunEndToEndTest, AnEmptyPathListIsMadeAnewWithoutABackup) {
   put_typical_files();
   put("DATA/PATHS.LST", "");
   const Ending ending = run_kovre();
-  EXPECT_EQ(ending.status, 0);
-  EXPECT_EQ(ending.transcript, banner_text() +
+  EXPECT_EQ(ending.exit, exited(0));
+  EXPECT_EQ(ending.output, testing::banner_text() +
                                    "* Open config file... Ok!\n"
                                    "* Open DATA\\AREAS.LST... Ok!\n"
                                    "* 3 directory... Ok!\n"
@@ -162,8 +135,8 @@ TEST_F(RunEndToEndTest, ARotationThatWouldLoseAFileIsRefusedWithStatus1) {
     put("DATA/PATHS.BAK", read_file(work_ / "DATA/AREAS.LST"));
     const auto before = snapshot();
     const Ending ending = run_kovre();
-    EXPECT_EQ(ending.status, 1) << item.config;
-    EXPECT_TRUE(ending.transcript.ends_with(std::string(item.message) + "\n")) << ending.transcript;
+    EXPECT_EQ(ending.exit, exited(1)) << item.config;
+    EXPECT_TRUE(ending.output.ends_with(std::string(item.message) + "\n")) << ending.output;
     EXPECT_EQ(snapshot(), before) << item.config;
   }
 }
@@ -173,9 +146,9 @@ TEST_F(RunEndToEndTest, AConfigFileWithOneItemIsAFatalErrorThatChangesNothing) {
   put("kovre.cnf", "data\\paths.lst\r\n");
   const auto before = snapshot();
   const Ending ending = run_kovre();
-  EXPECT_EQ(ending.status, 255);
-  EXPECT_NE(ending.transcript.find("L'entrée dépasse la fin de fichier."), std::string::npos)
-      << ending.transcript;
+  EXPECT_EQ(ending.exit, exited(255));
+  EXPECT_NE(ending.output.find("L'entrée dépasse la fin de fichier."), std::string::npos)
+      << ending.output;
   EXPECT_EQ(snapshot(), before);
 }
 

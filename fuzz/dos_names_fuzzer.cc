@@ -1,0 +1,159 @@
+// Reads arbitrary bytes as a DOS-form name. The name must be refused exactly when it is empty
+// (64), starts with a drive letter (68), holds a byte no name may hold or a component without
+// a name (64), and accepted it must split into components that give the name back. A name
+// that stays inside a scratch directory of entries differing in case is then resolved there:
+// the host path holds no NUL and each of its components is the input's own, in UTF-8, or an
+// entry that upper-cases to it, and only when no entry of the exact spelling exists.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "expect.h"
+#include "host/cp850.h"
+#include "host/dos_names.h"
+
+namespace kovre::fuzz {
+namespace {
+
+namespace error = failure::error;
+using failure::ErrorNumber;
+
+bool is_separator(char byte) { return byte == '\\' || byte == '/'; }
+
+bool may_stand_in_a_name(char byte) {
+  const auto value = static_cast<unsigned char>(byte);
+  return value >= 0x20 && value != 0x7F &&
+         std::string_view("\"|+,;<=>[]:").find(byte) == std::string_view::npos;
+}
+
+struct Split {
+  bool from_root = false;
+  std::vector<std::string> components;
+};
+
+// The rules for a name, one after the other over the whole of it.
+ErrorNumber plain_check(std::string_view name, Split& split) {
+  if (name.empty()) return error::kBadFileName;
+  const bool drive = name.size() >= 2 && name[1] == ':' &&
+                     ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  if (drive) return error::kDeviceUnavailable;
+  for (const char byte : name) {
+    if (!is_separator(byte) && !may_stand_in_a_name(byte)) return error::kBadFileName;
+  }
+  split.from_root = is_separator(name.front());
+  if (split.from_root) name.remove_prefix(1);
+  split.components.emplace_back();
+  for (const char byte : name) {
+    if (is_separator(byte)) {
+      split.components.emplace_back();
+    } else {
+      split.components.back() += byte;
+    }
+  }
+  for (const std::string& component : split.components) {
+    if (component.empty()) return error::kBadFileName;
+  }
+  return failure::kNoError;
+}
+
+// A directory of entries that differ in case only, in UTF-8 and outside the code page, on two
+// levels; removed as the fuzzer ends. Its host path, plain ASCII, is also its DOS name.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kovre-fuzz-XXXXXX").string();
+    expect(::mkdtemp(pattern.data()) != nullptr, "a scratch directory");
+    path_ = pattern;
+    Split split;
+    expect(plain_check(path_, split) == failure::kNoError && split.from_root &&
+               std::all_of(path_.begin(), path_.end(),
+                           [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }),
+           "the scratch directory has a plain DOS name from the root (set TMPDIR to one)");
+    const std::filesystem::path root = path_;
+    for (const char* directory : {"Data", "DATA/Sub", "data"}) {
+      std::filesystem::create_directories(root / directory);
+    }
+    for (const char* file : {"PATHS.LST", "paths.lst", "Paths.Lst", "MY LIST.TXT", "Data/Areas.lst",
+                             "Data/\u00C9t\u00E9", "Data/\u00E9T\u00C9", "DATA/Sub/\u00FF",
+                             "DATA/Sub/y", "\u65E5.TXT", "\xFF\xFE.LST"}) {
+      std::ofstream(root / file) << "x";
+    }
+    std::filesystem::create_symlink("LOOP", root / "LOOP");
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  ~ScratchDirectory() { std::filesystem::remove_all(path_); }
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+const std::string& scratch() {
+  static const ScratchDirectory directory;
+  return directory.path();
+}
+
+bool exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+void expect_resolved(const Split& split, const std::string& host_path) {
+  expect(host_path.find('\0') == std::string::npos, "no NUL in a host path");
+  const std::string& root = scratch();
+  expect(host_path.starts_with(root + "/"), "the host path inside the scratch directory");
+  std::string directory = root;
+  std::string_view rest = std::string_view(host_path).substr(root.size() + 1);
+  for (const std::string& component : split.components) {
+    expect(!rest.empty(), "a host component for each component");
+    const std::string_view host = rest.substr(0, rest.find('/'));
+    rest.remove_prefix(std::min(host.size() + 1, rest.size()));
+    const std::string own = host::cp850_to_utf8(component);
+    if (host != own) {
+      const std::optional<std::string> as_cp850 = host::utf8_to_cp850(host);
+      expect(as_cp850 && host::cp850_upper(*as_cp850) == host::cp850_upper(component),
+             "a host component is the input's own or one that upper-cases to it");
+      expect(!exists(directory + "/" + own), "an entry of the exact spelling comes first");
+    }
+    directory += "/";
+    directory += host;
+  }
+  expect(rest.empty(), "no host component without a component");
+}
+
+}  // namespace
+}  // namespace kovre::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kovre::fuzz;
+  const std::string name(reinterpret_cast<const char*>(data), size);
+  const kovre::host::Outcome<kovre::host::DosName> parsed = kovre::host::parse_dos_name(name);
+  Split split;
+  const ErrorNumber expected = plain_check(name, split);
+  expect(parsed.error == expected, "refused exactly as the rules say");
+  if (parsed.error != kovre::failure::kNoError) return 0;
+  expect(parsed.value.from_root == split.from_root && parsed.value.components == split.components,
+         "the components give the name back");
+
+  // Only what stays in the scratch directory: nothing from the root, no way up.
+  if (split.from_root) return 0;
+  for (const std::string& component : split.components) {
+    if (component == "..") return 0;
+  }
+  const std::string in_scratch = scratch() + "\\" + name;
+  kovre::host::NameResolver resolver;
+  const kovre::host::Outcome<std::string> path = resolver.host_path(in_scratch);
+  expect(path.error == kovre::failure::kNoError, "a name accepted is resolved");
+  expect_resolved(split, path.value);
+  expect(resolver.host_path(in_scratch).value == path.value, "a name keeps its host path");
+  return 0;
+}

@@ -1,0 +1,214 @@
+// Draws arbitrary screens and reads the drawing back through a terminal that knows only what
+// the display sends, so no byte of a cell can reach it as a control: any control byte or
+// sequence it does not know is a fault. After each drawing it must show the model exactly:
+// every cell's glyph and colour, the cursor, the rows gone into its scrollback, the bells.
+// The script runs on the renderer alone, drawn at each pause; on the console with the terminal
+// display, whose clock each pause moves on by a frame; and with the plain display.
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/glyphs.h"
+#include "console/output.h"
+#include "console/plain_display.h"
+#include "console/screen.h"
+#include "console/terminal_display.h"
+#include "console/terminal_renderer.h"
+#include "console_script.h"
+#include "expect.h"
+#include "fuzz_bytes.h"
+#include "terminal_interpreter.h"
+
+namespace kovre::fuzz {
+namespace {
+
+using console::Row;
+using console::Screen;
+
+class StringOutput final : public console::Output {
+ public:
+  void write(std::string_view bytes) override { text += bytes; }
+  void flush() override {}
+  std::string text;
+};
+
+// The rows that scrolled off the model since the terminal was last compared with it.
+using ScrolledRows = std::vector<Row>;
+
+void expect_shows(TerminalInterpreter& terminal, const Screen& screen, ScrolledRows& scrolled) {
+  expect(terminal.idle(), "no sequence left half sent");
+  for (int number = 1; number <= screen.rows(); ++number) {
+    expect(terminal.shows(number, screen.row(number)), "the terminal shows each row of the model");
+  }
+  expect(terminal.cursor_row() == screen.cursor_row() &&
+             terminal.cursor_column() == screen.cursor_column(),
+         "the terminal's cursor where the model's is");
+  const std::vector<TerminalInterpreter::Row> gone = terminal.take_scrolled_off();
+  expect(gone.size() == scrolled.size(), "as many rows into the scrollback as scrolled off");
+  for (std::size_t i = 0; i < gone.size(); ++i) {
+    expect(TerminalInterpreter::same(gone[i], scrolled[i]),
+           "the scrollback holds the rows that scrolled off");
+  }
+  scrolled.clear();
+}
+
+void expect_restored(const TerminalInterpreter& terminal) {
+  expect(terminal.autowrap() && terminal.own_colours(),
+         "the terminal's own colours and autowrap back at the end");
+}
+
+class RendererScroll final : public console::ScrollObserver {
+ public:
+  RendererScroll(console::TerminalRenderer& renderer, std::string& out)
+      : renderer_(renderer), out_(out) {}
+  void row_scrolled_off(const Row& row) override {
+    renderer_.scroll_off(out_, row);
+    scrolled.push_back(row);
+  }
+  ScrolledRows scrolled;
+
+ private:
+  console::TerminalRenderer& renderer_;
+  std::string& out_;
+};
+
+void run_on_renderer(int rows, FuzzBytes bytes) {
+  Screen screen(rows);
+  console::TerminalRenderer renderer(rows);
+  TerminalInterpreter terminal(rows);
+  std::string out;
+  RendererScroll scroll(renderer, out);
+  screen.set_scroll_observer(&scroll);
+  while (!bytes.empty()) {
+    const Step step = next_step(bytes);
+    apply(step, screen);
+    if (step.kind == Step::Kind::kPause) renderer.draw(out, screen);
+    terminal.feed(out);
+    out.clear();
+    if (step.kind == Step::Kind::kPause) expect_shows(terminal, screen, scroll.scrolled);
+  }
+  renderer.draw(out, screen);
+  terminal.feed(out);
+  expect_shows(terminal, screen, scroll.scrolled);
+  out.clear();
+  console::TerminalRenderer::restore(out);
+  terminal.feed(out);
+  expect_restored(terminal);
+  expect(terminal.bells() == 0, "no bell from the renderer");
+}
+
+// Passes everything on to a display, noting the rows that scroll off.
+class NotingDisplay final : public console::Display {
+ public:
+  explicit NotingDisplay(console::Display& display) : display_(display) {}
+  void row_scrolled_off(const Row& row) override {
+    scrolled.push_back(row);
+    display_.row_scrolled_off(row);
+  }
+  void changed(const Screen& screen) override { display_.changed(screen); }
+  void beep(const Screen& screen) override { display_.beep(screen); }
+  void finish(const Screen& screen) override { display_.finish(screen); }
+  void write_through(std::string_view text) override { display_.write_through(text); }
+  ScrolledRows scrolled;
+
+ private:
+  console::Display& display_;
+};
+
+using Clock = std::chrono::steady_clock;
+
+void run_on_console(const Step& step, console::Console& console, Clock::time_point& now) {
+  switch (step.kind) {
+    case Step::Kind::kClear: console.clear(); break;
+    case Step::Kind::kSetColour: console.set_colour(step.colour); break;
+    case Step::Kind::kWrite: console.write(step.text); break;
+    case Step::Kind::kLineEnd: console.write_line(""); break;
+    case Step::Kind::kMoveTo: console.move_to(step.row, step.column); break;
+    case Step::Kind::kBeep: console.beep(); break;
+    case Step::Kind::kPause: now += console::TerminalDisplay::kFrameInterval; break;
+    case Step::Kind::kCount: break;
+  }
+}
+
+void run_on_display(int rows, FuzzBytes bytes) {
+  Clock::time_point now{std::chrono::seconds(1)};
+  StringOutput output;
+  console::TerminalDisplay display(output, rows, [&now] { return now; });
+  NotingDisplay noting(display);
+  Screen screen(rows);
+  console::Console console(screen, noting);
+  TerminalInterpreter terminal(rows);
+  while (!bytes.empty()) {
+    const Step step = next_step(bytes);
+    run_on_console(step, console, now);
+    terminal.feed(output.text);
+    output.text.clear();
+    // The screen is drawn before each bell.
+    if (step.kind == Step::Kind::kBeep) {
+      expect_shows(terminal, screen, noting.scrolled);
+      expect(terminal.bells() == screen.beeps(), "one bell per beep");
+    }
+  }
+  console.finish();
+  terminal.feed(output.text);
+  expect_shows(terminal, screen, noting.scrolled);
+  expect_restored(terminal);
+  expect(terminal.bells() == screen.beeps(), "one bell per beep");
+}
+
+bool blank(const console::Cell& cell) { return cell.byte == ' ' || cell.byte == 0; }
+
+// A row as the plain display writes it: its glyphs up to the last that is not blank, and LF.
+std::string plain_line(const Row& row) {
+  const auto end = std::find_if_not(row.rbegin(), row.rend(), blank).base();
+  std::string line;
+  for (auto cell = row.begin(); cell != end; ++cell) line += console::glyph(cell->byte);
+  return line + '\n';
+}
+
+// Where no terminal is, output may still reach one (through a pipe to a pager, say): it must
+// hold no control byte but LF, no C1 control in UTF-8, and be the rows that scrolled off,
+// then the screen down to its last row that is not blank.
+void run_on_plain_display(int rows, FuzzBytes bytes) {
+  Clock::time_point now;
+  StringOutput output;
+  console::PlainDisplay display(output);
+  NotingDisplay noting(display);
+  Screen screen(rows);
+  console::Console console(screen, noting);
+  while (!bytes.empty()) run_on_console(next_step(bytes), console, now);
+  console.finish();
+  std::string expected;
+  for (const Row& row : noting.scrolled) expected += plain_line(row);
+  int last = screen.rows();
+  while (last > 0 && std::all_of(screen.row(last).begin(), screen.row(last).end(), blank)) --last;
+  for (int number = 1; number <= last; ++number) expected += plain_line(screen.row(number));
+  expect(output.text == expected,
+         "the plain display writes the rows scrolled off, then the screen");
+  for (std::size_t i = 0; i < output.text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(output.text[i]);
+    const auto next =
+        i + 1 < output.text.size() ? static_cast<unsigned char>(output.text[i + 1]) : 0;
+    expect((byte >= 0x20 || byte == '\n') && byte != 0x7F, "no control byte in plain output");
+    expect(byte != 0xC2 || next < 0x80 || next >= 0xA0, "no C1 control in plain output");
+  }
+}
+
+}  // namespace
+}  // namespace kovre::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kovre::fuzz;
+  constexpr int kMostRows = 40;
+  FuzzBytes bytes(data, size);
+  const int rows = 1 + bytes.byte() % kMostRows;
+  run_on_renderer(rows, bytes);
+  run_on_display(rows, bytes);
+  run_on_plain_display(rows, bytes);
+  return 0;
+}

@@ -1,0 +1,45 @@
+// SIGINT, SIGTERM and SIGHUP end the run cleanly instead of killing it. Their handlers only
+// note the signal; the run looks at the note between its steps and unwinds with Interrupted,
+// so that every file is closed by its owner (writing out what is buffered) and the entry
+// point can give the terminal back before the process ends with status 128 plus the signal.
+#pragma once
+
+#include <csignal>
+
+namespace kovre::host {
+
+struct Interrupted {
+  int signal;
+};
+
+// As shells report a process ended by a signal.
+constexpr int interrupted_status(int signal) { return 128 + signal; }
+
+// To be called first thing. A signal ignored when the process starts (nohup, a background
+// job of a shell without job control) stays ignored.
+void install_interrupt_handlers();
+
+namespace detail {
+extern volatile std::sig_atomic_t pending_signal;
+[[noreturn]] void throw_interrupted();
+}  // namespace detail
+
+// The signal that asked the run to end, or 0. One load: cheap enough to look at per record.
+inline int pending_interrupt() { return detail::pending_signal; }
+
+inline void throw_if_interrupted() {
+  if (pending_interrupt() != 0) [[unlikely]] detail::throw_interrupted();
+}
+
+// Once the run is interrupted, the output has a second in all to show the last screen: a
+// terminal that takes nothing (stopped with Ctrl-S) must not hold the process. The first call
+// starts that second; once it is up, a write blocked on the output returns (with EINTR or a
+// short count). Whether it is up.
+bool finishing_time_up();
+
+// Waits until there is input to read from the descriptor (or it is at its end), and throws
+// Interrupted when an interrupt comes first. One that comes just before the wait is not
+// missed: the signals are held back from the check until the wait itself.
+void wait_for_input(int descriptor);
+
+}  // namespace kovre::host

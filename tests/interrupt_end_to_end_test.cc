@@ -1,0 +1,132 @@
+// The built program stopped in the middle of a conversion by a signal: SIGINT, SIGTERM and
+// SIGHUP end it with status 128 plus the signal, the lines converted so far written out and
+// the old path list kept as the backup, even when the terminal takes nothing; SIGKILL loses
+// none of the old path list, and the next run works as usual.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "eventually.h"
+#include "interrupts.h"
+#include "listing_fixture.h"
+#include "long_run.h"
+#include "program_run.h"
+#include "pseudo_terminal.h"
+#include "scratch_directory.h"
+
+namespace kovre {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::eventually;
+using testing::exited;
+using testing::LongRunEnd;
+using testing::Program;
+
+using testing::Interrupt;
+
+constexpr std::string_view kOldPathList = "\\OLD\\ONE\r\n\\OLD\\TWO\r\n";
+
+class InterruptEndToEndTest : public testing::ScratchDirectory,
+                              public ::testing::WithParamInterface<Interrupt> {
+ protected:
+  void SetUp() override {
+    ScratchDirectory::SetUp();
+    work_ = root_ / "work";
+    fs::create_directory(work_);
+  }
+
+  fs::path work_;
+};
+
+// No one reads the terminal, so it soon takes no more and the run waits on it in the middle
+// of the listing, before the first lines of the path list are written out. The interrupt
+// ends the wait; the screen is given up, and every line converted is written out.
+TEST_P(InterruptEndToEndTest, ATerminalThatTakesNothingDoesNotHoldTheRun) {
+  const testing::NumberedListing made = testing::numbered_listing(50'000);
+  write_file(work_ / "kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
+  write_file(work_ / "PATHS.LST", kOldPathList);
+  write_file(work_ / "AREAS.LST", made.listing);
+  testing::PseudoTerminal terminal(testing::kStatusRowLastRows, 80);
+  ASSERT_TRUE(terminal.opened());
+  Program program(work_, terminal.terminal());
+  int asleep = 0;
+  ASSERT_TRUE(eventually([&] {
+    asleep = testing::process_state(program.pid()) == 'S' ? asleep + 1 : 0;
+    return asleep == 10;
+  })) << "the run did not wait on the terminal";
+  ASSERT_TRUE(fs::exists(work_ / "PATHS.LST")) << "the run waited before the conversion";
+  ASSERT_EQ(read_file(work_ / "PATHS.LST"), "") << "lines written out before the run waited";
+
+  program.send(GetParam().signal);
+  ASSERT_TRUE(program.ends_within(10s));
+  EXPECT_EQ(program.wait(), exited(128 + GetParam().signal));
+  EXPECT_EQ(read_file(work_ / "PATHS.BAK"), kOldPathList);
+  const std::string path_list = read_file(work_ / "PATHS.LST");
+  ASSERT_FALSE(path_list.empty());
+  EXPECT_LT(path_list.size(), made.path_list.size());
+  EXPECT_EQ(path_list.size() % 32, 0u);
+  EXPECT_EQ(path_list, made.path_list.substr(0, path_list.size()));
+}
+
+// With the output redirected, a SIGHUP is a request to stop like the others.
+TEST_P(InterruptEndToEndTest, ARedirectedRunEndsWithTheScreenAsItStood) {
+  const testing::LongRun long_run(work_, testing::kCutShortRecords);
+  const fs::path transcript = root_ / "transcript.txt";
+  const int output = ::open(transcript.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(output, 0);
+  Program program(work_, output);
+  ::close(output);
+  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
+  ASSERT_TRUE(program.stop());
+  program.send(GetParam().signal);
+  program.resume();
+  ASSERT_TRUE(program.ends_within(10s));
+  EXPECT_EQ(program.wait(), exited(128 + GetParam().signal));
+  long_run.expect_files(LongRunEnd::kInterrupted);
+  // The last status item shows a path of NUL bytes, which show as blanks.
+  EXPECT_TRUE(read_file(transcript).ends_with("* Backup... (PATHS.LST to PATHS.BAK)\n*\n"))
+      << read_file(transcript);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptEndToEndTest, testing::kInterruptSignals,
+                         testing::interrupt_name);
+
+class KilledRunTest : public testing::ScratchDirectory {};
+
+TEST_F(KilledRunTest, KeepsTheOldPathListAsTheBackupAndTheNextRunWorks) {
+  const fs::path work = root_ / "work";
+  const testing::LongRun long_run(work, testing::kCutShortRecords);
+  {
+    const int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    Program program(work, output);
+    ::close(output);
+    ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
+    ASSERT_TRUE(program.stop());
+    program.send(SIGKILL);
+    EXPECT_EQ(program.wait(), testing::killed_by(SIGKILL));
+  }
+  long_run.expect_files(LongRunEnd::kKilled);
+
+  // The next run, on a listing of three records, makes the cut path list the backup.
+  const std::string cut = read_file(work / "PATHS.LST");
+  write_file(work / "AREAS.LST", testing::listing_of({"\\A", "\\B", "\\C"}));
+  const testing::Ending next = testing::run_program(work, root_ / "next.txt");
+  EXPECT_EQ(next.exit, exited(0));
+  EXPECT_TRUE(next.output.ends_with("* Backup... (PATHS.LST to PATHS.BAK)\n"
+                                    "* 3 directory... Ok!\n"
+                                    "* THE END!\n"))
+      << next.output;
+  EXPECT_EQ(read_file(work / "PATHS.LST"), "\\A\r\n\\B\r\n\\C\r\n");
+  EXPECT_EQ(read_file(work / "PATHS.BAK"), cut);
+}
+
+}  // namespace
+}  // namespace kovre

@@ -1,0 +1,97 @@
+// Interrupts at a real terminal, a tmux pane: in the middle of a conversion and at the fatal
+// report's key prompt, each ends the run with status 128 plus the signal and gives the
+// terminal back as it found it: its own colours and autowrap, line mode with echo.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "eventually.h"
+#include "interrupts.h"
+#include "long_run.h"
+#include "program_run.h"
+#include "tmux_session.h"
+
+namespace kovre {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::eventually;
+using testing::Interrupt;
+using testing::ProgramPane;
+
+class InterruptTerminalTest : public testing::TmuxTest,
+                              public ::testing::WithParamInterface<Interrupt> {
+ protected:
+  void SetUp() override {
+    TmuxTest::SetUp();
+    work_ = root_ / "work";
+  }
+
+  void interrupt(const ProgramPane& run) const {
+    if (GetParam().keys != nullptr) {
+      run.keys(GetParam().keys);
+    } else {
+      run.signal(GetParam().signal);
+    }
+  }
+
+  void expect_terminal_given_back(const ProgramPane& run) const {
+    ASSERT_TRUE(run.ended()) << run.screen();
+    EXPECT_EQ(run.status(), std::to_string(128 + GetParam().signal));
+    EXPECT_EQ(run.modes_not_given_back(), "");
+    EXPECT_EQ(run.format("#{wrap_flag}"), "1") << "autowrap left off";
+    EXPECT_EQ(run.end_mark_as_drawn(), ProgramPane::kEndMark) << "colours left set";
+  }
+
+  fs::path work_;
+};
+
+// The program is stopped in the middle of the listing, so that the interrupt surely finds it
+// converting, and goes on once the signal is waiting for it.
+TEST_P(InterruptTerminalTest, DuringTheConversion) {
+  const testing::LongRun long_run(work_, testing::kCutShortRecords);
+  ProgramPane run = pane("kovre", work_);
+  ASSERT_TRUE(run.start({.mark_end = true}));
+  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
+  run.signal(SIGSTOP);
+  ASSERT_TRUE(eventually([&] { return testing::process_state(run.pid()) == 'T'; }));
+  interrupt(run);
+  ASSERT_TRUE(eventually([&] { return testing::signal_pending(run.pid(), GetParam().signal); }))
+      << "the signal did not reach the program";
+  run.signal(SIGCONT);
+  expect_terminal_given_back(run);
+  long_run.expect_files(testing::LongRunEnd::kInterrupted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptTerminalTest,
+                         ::testing::Values(Interrupt{SIGINT, "CtrlC", "C-c"},
+                                           Interrupt{SIGINT, "SIGINT"},
+                                           Interrupt{SIGTERM, "SIGTERM"},
+                                           Interrupt{SIGHUP, "SIGHUP"}),
+                         testing::interrupt_name);
+
+// Ctrl-C is a key at the prompt; the signals come from outside.
+class InterruptedPromptTest : public InterruptTerminalTest {};
+
+TEST_P(InterruptedPromptTest, WhileTheKeyIsAwaited) {
+  write_file(work_ / "kovre.cnf", "PATHS.LST\r\n");
+  ProgramPane run = pane("kovre", work_);
+  ASSERT_TRUE(run.start({.mark_end = true}));
+  // The key wait has the terminal in single-key mode without echo.
+  ASSERT_TRUE(eventually([&] { return run.modes_now().contains("-icanon"); })) << run.screen();
+  interrupt(run);
+  expect_terminal_given_back(run);
+  const std::string screen = run.screen();
+  EXPECT_NE(screen.find("Appuyez sur une touche pour retourner au système\n"), std::string::npos)
+      << screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedPromptTest, testing::kInterruptSignals,
+                         testing::interrupt_name);
+
+}  // namespace
+}  // namespace kovre

@@ -1,0 +1,216 @@
+// The built program run as a child process in a folder of the test's choosing, with standard
+// input from /dev/null, standard output where the test says and limits set in the child; how
+// it ended as its parent sees it; and a snapshot of a folder, to show what a run changed.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "host/cp850.h"
+#include "run/banner.h"
+#include "scratch_directory.h"
+
+namespace kovre::testing {
+
+// The rows of a screen whose last row is the status row in a run with a backup: the banner's
+// ten, a line for each check and the backup line. Every status item then scrolls the screen.
+inline constexpr int kStatusRowLastRows = 14;
+
+// The banner as the transcript of a redirected run shows it.
+inline std::string banner_text() {
+  std::string text;
+  for (const std::string& line : run::banner()) {
+    text += host::cp850_to_utf8(line.substr(0, line.find_last_not_of(' ') + 1)) + "\n";
+  }
+  return text;
+}
+
+// Limits the program runs under, set in the child before it starts.
+struct Limits {
+  std::optional<rlim_t> file_size = std::nullopt;
+  std::optional<rlim_t> open_files = std::nullopt;
+};
+
+// How a run ended: its exit status, or the signal that killed it.
+struct Exit {
+  int status = -1;
+  int signal = 0;
+  bool operator==(const Exit&) const = default;
+};
+
+inline Exit exited(int status) { return {status, 0}; }
+inline Exit killed_by(int signal) { return {-1, signal}; }
+
+inline void PrintTo(const Exit& exit, std::ostream* out) {
+  if (exit.signal != 0) {
+    *out << "killed by signal " << exit.signal;
+  } else {
+    *out << "exit status " << exit.status;
+  }
+}
+
+// The program as a running child; one still running when this goes is killed and reaped.
+class Program {
+ public:
+  // Starts it in `directory` with standard output to `output`, a descriptor of the test's own
+  // (a file, a pipe's end, a terminal), which the test may close once this returns.
+  Program(const std::filesystem::path& directory, int output, const Limits& limits = {}) {
+    const std::string folder = directory.string();
+    pid_ = ::fork();
+    if (pid_ == 0) exec_kovre(folder, output, limits);
+    EXPECT_GT(pid_, 0) << "fork failed";
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+  ~Program() {
+    if (exit_ || pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+  pid_t pid() const { return pid_; }
+  // Only while it runs: a process id is never -1 or 0 here, nor another's after the end.
+  void send(int signal) const {
+    if (pid_ > 0 && !exit_) ::kill(pid_, signal);
+  }
+
+  Exit wait() {
+    while (!exit_ && await(0)) {
+    }
+    return exit_.value_or(Exit{});
+  }
+
+  // Whether it has ended, waiting up to the timeout; a run that hangs fails the test instead
+  // of holding it.
+  bool ends_within(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!exit_ && await(WNOHANG) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return exit_.has_value();
+  }
+
+  // Stops it (SIGSTOP) and returns once it is stopped; false when it had ended before.
+  bool stop() {
+    send(SIGSTOP);
+    while (!exit_) {
+      if (!await(WUNTRACED)) return false;
+      if (WIFSTOPPED(status_)) return true;
+    }
+    return false;
+  }
+
+  void resume() const { send(SIGCONT); }
+
+ private:
+  // One change of the child's state; false when there is none to wait for.
+  bool await(int options) {
+    const pid_t waited = ::waitpid(pid_, &status_, options);
+    if (waited < 0) return errno == EINTR;
+    if (waited == 0) return true;
+    if (WIFEXITED(status_)) exit_ = exited(WEXITSTATUS(status_));
+    if (WIFSIGNALED(status_)) exit_ = killed_by(WTERMSIG(status_));
+    return true;
+  }
+
+  // In the child: only calls that are safe between fork and exec.
+  [[noreturn]] static void exec_kovre(const std::string& directory, int output,
+                                      const Limits& limits) {
+    const int input = ::open("/dev/null", O_RDONLY);
+    if (input < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::dup2(input, STDIN_FILENO);
+    ::dup2(output, STDOUT_FILENO);
+    // Nothing of the test's own stays open, so a handle limit counts the program's alone.
+    if (::close_range(STDERR_FILENO + 1, ~0U, 0) != 0) {
+      const long open_max = ::sysconf(_SC_OPEN_MAX);
+      for (int fd = STDERR_FILENO + 1; fd < open_max; ++fd) ::close(fd);
+    }
+    // Whatever the test runner was started with, the program gets the signals as a shell's
+    // foreground command would.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (limits.file_size) {
+      // Ignored, the signal leaves the write to fail with EFBIG instead of killing.
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{*limits.file_size, *limits.file_size};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    if (limits.open_files) {
+      const rlimit limit{*limits.open_files, *limits.open_files};
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
+    }
+    ::execl(KOVRE_BINARY, KOVRE_BINARY, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+
+  pid_t pid_;
+  int status_ = 0;
+  std::optional<Exit> exit_;
+};
+
+struct Ending {
+  Exit exit;
+  std::string output;
+};
+
+// Runs the program to its end with standard output to a new file at `output`.
+inline Ending run_program(const std::filesystem::path& directory,
+                          const std::filesystem::path& output, const Limits& limits = {}) {
+  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  EXPECT_GE(out, 0) << output;
+  Program program(directory, out, limits);
+  ::close(out);
+  const Exit exit = program.wait();
+  return {exit, ScratchDirectory::read_file(output)};
+}
+
+// Every file and directory under the folder, with its contents ("<directory>" for one).
+inline std::map<std::string, std::string> snapshot(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = std::filesystem::relative(entry.path(), folder).string();
+    found[name] = entry.is_directory() ? "<directory>" : ScratchDirectory::read_file(entry.path());
+  }
+  return found;
+}
+
+// The state letter of a process as /proc shows it (R running, S sleeping, T stopped...), or
+// 0 when there is no such process.
+inline char process_state(pid_t pid) {
+  const std::string stat = ScratchDirectory::read_file("/proc/" + std::to_string(pid) + "/stat");
+  // The name in parentheses may hold blanks; the state follows its closing parenthesis.
+  const std::size_t name_end = stat.rfind(')');
+  return name_end == std::string::npos || name_end + 2 >= stat.size() ? 0 : stat[name_end + 2];
+}
+
+// Whether the signal waits to be delivered to the process (while it is stopped, say).
+inline bool signal_pending(pid_t pid, int signal) {
+  std::istringstream status(
+      ScratchDirectory::read_file("/proc/" + std::to_string(pid) + "/status"));
+  unsigned long long pending = 0;
+  for (std::string line; std::getline(status, line);) {
+    // Sent to the process, or to its one thread.
+    if (line.starts_with("ShdPnd:") || line.starts_with("SigPnd:")) {
+      pending |= std::stoull(line.substr(line.find(':') + 1), nullptr, 16);
+    }
+  }
+  return (pending >> (signal - 1) & 1) != 0;
+}
+
+}  // namespace kovre::testing

@@ -1,0 +1,84 @@
+// A real terminal, a tmux pane, shows what the screen model holds. The run is the demo's:
+// a configuration file, a listing of twelve paths and an old path list. In a pane wider than
+// 80 columns the pane reads as the plain transcript of a redirected run (no row scrolls in
+// either). In a pane whose last row is the status row, every status item scrolls, and the
+// pane's scrollback and screen read as the model's transcript for that many rows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "console/console.h"
+#include "console/plain_display.h"
+#include "console/screen.h"
+#include "host/real_file_system.h"
+#include "program_run.h"
+#include "run/run_sequence.h"
+#include "string_output.h"
+#include "tmux_session.h"
+
+namespace kovre {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramPane;
+
+// Without the empty lines at its end: a pane has as many rows as it is high.
+std::string without_trailing_empty_lines(std::string text) {
+  while (text.ends_with("\n\n")) text.pop_back();
+  return text;
+}
+
+class TerminalScreenTest : public testing::TmuxTest {
+ protected:
+  // A fresh copy of the demo's files.
+  fs::path demo_copy(const std::string& name) const {
+    const fs::path copy = root_ / name;
+    fs::copy(fs::path(KOVRE_SOURCE_DIR) / "demo", copy, fs::copy_options::recursive);
+    return copy;
+  }
+
+  // The model's plain transcript of the demo for a screen of that many rows: the rows that
+  // scrolled off its top, then the final screen.
+  std::string model_transcript(int rows) {
+    const fs::path work = demo_copy("model");
+    const fs::path previous = fs::current_path();
+    fs::current_path(work);
+    testing::StringOutput output;
+    {
+      console::Screen screen(rows);
+      console::PlainDisplay display(output);
+      console::Console console(screen, display);
+      host::RealFileSystem files;
+      EXPECT_EQ(run::run(console, files), run::kNormalEnd);
+      console.finish();
+    }
+    fs::current_path(previous);
+    return output.text;
+  }
+};
+
+TEST_F(TerminalScreenTest, AWidePaneShowsTheModelsScreen) {
+  const testing::Ending redirected =
+      testing::run_program(demo_copy("redirected"), root_ / "transcript.txt");
+  ASSERT_EQ(redirected.exit, testing::exited(0));
+  ProgramPane run = pane("wide", demo_copy("wide"));
+  ASSERT_TRUE(run.start({.columns = 100, .rows = 30}));
+  ASSERT_TRUE(run.ended()) << run.screen();
+  ASSERT_EQ(run.status(), "0");
+  EXPECT_EQ(without_trailing_empty_lines(run.screen()), redirected.output);
+}
+
+TEST_F(TerminalScreenTest, AShortPaneScrollsEachStatusItemAsTheModelDoes) {
+  ProgramPane run = pane("short", demo_copy("short"));
+  ASSERT_TRUE(run.start({.rows = testing::kStatusRowLastRows}));
+  ASSERT_TRUE(run.ended()) << run.screen();
+  ASSERT_EQ(run.status(), "0");
+  const std::string model = model_transcript(testing::kStatusRowLastRows);
+  // Each of the twelve status items, the summary and the end line scrolled.
+  ASSERT_NE(model.find("* C:\\BBS\\FILES\\UTILS\n"), std::string::npos) << model;
+  EXPECT_EQ(without_trailing_empty_lines(run.history_and_screen()), model);
+}
+
+}  // namespace
+}  // namespace kovre
