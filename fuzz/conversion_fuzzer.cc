@@ -17,11 +17,11 @@
 namespace kovre::fuzz {
 namespace {
 
+// The record layout written out here, not taken from the program, so a wrong one there shows.
 constexpr std::size_t kRecordSize = 96;
 constexpr std::size_t kFieldStart = 30;
 constexpr std::size_t kFieldSize = 30;
 constexpr int kRows = 25;
-constexpr int kColumns = 80;
 const std::string kListing = "AREAS.LST";
 const std::string kPathList = "PATHS.LST";
 
@@ -54,7 +54,7 @@ std::string row_bytes(const console::Row& row) {
 
 // The summary over the status row as the last status item left it.
 std::string summary_row(const Expected& expected, bool status_item_stays) {
-  std::string row(kColumns, ' ');
+  std::string row(console::kColumns, ' ');
   if (status_item_stays && expected.records > 0) {
     row.replace(0, 2 + expected.last_path.size(), "* " + expected.last_path);
   }
