@@ -29,17 +29,11 @@ using testing::Limits;
 using testing::numbered_listing;
 using testing::NumberedListing;
 
-class FatalEndToEndTest : public testing::ScratchDirectory {
+class FatalEndToEndTest : public testing::ProgramFolder {
  protected:
-  void SetUp() override {
-    ScratchDirectory::SetUp();
-    work_ = root_ / "work";
-    fs::create_directory(work_);
-  }
-
   void TearDown() override {
     for (const fs::path& mount_point : mounts_) ::umount2(mount_point.c_str(), MNT_DETACH);
-    ScratchDirectory::TearDown();
+    ProgramFolder::TearDown();
   }
 
   void put(const fs::path& name, std::string_view bytes) { write_file(work_ / name, bytes); }
@@ -86,8 +80,6 @@ class FatalEndToEndTest : public testing::ScratchDirectory {
     const std::string screen = ending.output.substr(0, ending.output.size() - report.size());
     EXPECT_NE(screen.find(std::string(screen_line) + "\n"), std::string::npos) << ending.output;
   }
-
-  fs::path work_;
   std::vector<fs::path> mounts_;
   std::string mount_error_;
 };

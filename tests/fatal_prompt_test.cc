@@ -29,7 +29,6 @@ class FatalPromptTest : public testing::TmuxTest {
   void SetUp() override {
     TmuxTest::SetUp();
     if (IsSkipped()) return;
-    work_ = root_ / "work";
     write_file(work_ / "kovre.cnf", "PATHS.LST\r\n");
   }
 
@@ -46,8 +45,6 @@ class FatalPromptTest : public testing::TmuxTest {
     EXPECT_EQ(pane.status(), "255");
     EXPECT_EQ(pane.modes_not_given_back(), "");
   }
-
-  fs::path work_;
 };
 
 TEST_F(FatalPromptTest, InteractiveRunWaitsForOneKey) {

@@ -34,16 +34,9 @@ using testing::Interrupt;
 
 constexpr std::string_view kOldPathList = "\\OLD\\ONE\r\n\\OLD\\TWO\r\n";
 
-class InterruptEndToEndTest : public testing::ScratchDirectory,
+class InterruptEndToEndTest : public testing::ProgramFolder,
                               public ::testing::WithParamInterface<Interrupt> {
  protected:
-  void SetUp() override {
-    ScratchDirectory::SetUp();
-    work_ = root_ / "work";
-    fs::create_directory(work_);
-  }
-
-  fs::path work_;
 };
 
 // No one reads the terminal, so it soon takes no more and the run waits on it in the middle
@@ -99,14 +92,13 @@ TEST_P(InterruptEndToEndTest, ARedirectedRunEndsWithTheScreenAsItStood) {
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptEndToEndTest, testing::kInterruptSignals,
                          testing::interrupt_name);
 
-class KilledRunTest : public testing::ScratchDirectory {};
+class KilledRunTest : public testing::ProgramFolder {};
 
 TEST_F(KilledRunTest, KeepsTheOldPathListAsTheBackupAndTheNextRunWorks) {
-  const fs::path work = root_ / "work";
-  const testing::LongRun long_run(work, testing::kCutShortRecords);
+  const testing::LongRun long_run(work_, testing::kCutShortRecords);
   {
     const int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    Program program(work, output);
+    Program program(work_, output);
     ::close(output);
     ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
     ASSERT_TRUE(program.stop());
@@ -116,16 +108,16 @@ TEST_F(KilledRunTest, KeepsTheOldPathListAsTheBackupAndTheNextRunWorks) {
   long_run.expect_files(LongRunEnd::kKilled);
 
   // The next run, on a listing of three records, makes the cut path list the backup.
-  const std::string cut = read_file(work / "PATHS.LST");
-  write_file(work / "AREAS.LST", testing::listing_of({"\\A", "\\B", "\\C"}));
-  const testing::Ending next = testing::run_program(work, root_ / "next.txt");
+  const std::string cut = read_file(work_ / "PATHS.LST");
+  write_file(work_ / "AREAS.LST", testing::listing_of({"\\A", "\\B", "\\C"}));
+  const testing::Ending next = testing::run_program(work_, root_ / "next.txt");
   EXPECT_EQ(next.exit, exited(0));
   EXPECT_TRUE(next.output.ends_with("* Backup... (PATHS.LST to PATHS.BAK)\n"
                                     "* 3 directory... Ok!\n"
                                     "* THE END!\n"))
       << next.output;
-  EXPECT_EQ(read_file(work / "PATHS.LST"), "\\A\r\n\\B\r\n\\C\r\n");
-  EXPECT_EQ(read_file(work / "PATHS.BAK"), cut);
+  EXPECT_EQ(read_file(work_ / "PATHS.LST"), "\\A\r\n\\B\r\n\\C\r\n");
+  EXPECT_EQ(read_file(work_ / "PATHS.BAK"), cut);
 }
 
 }  // namespace

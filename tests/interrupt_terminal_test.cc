@@ -26,11 +26,6 @@ using testing::ProgramPane;
 class InterruptTerminalTest : public testing::TmuxTest,
                               public ::testing::WithParamInterface<Interrupt> {
  protected:
-  void SetUp() override {
-    TmuxTest::SetUp();
-    work_ = root_ / "work";
-  }
-
   void interrupt(const ProgramPane& run) const {
     if (GetParam().keys != nullptr) {
       run.keys(GetParam().keys);
@@ -46,8 +41,6 @@ class InterruptTerminalTest : public testing::TmuxTest,
     EXPECT_EQ(run.format("#{wrap_flag}"), "1") << "autowrap left off";
     EXPECT_EQ(run.end_mark_as_drawn(), ProgramPane::kEndMark) << "colours left set";
   }
-
-  fs::path work_;
 };
 
 // The program is stopped in the middle of the listing, so that the interrupt surely finds it

@@ -29,16 +29,7 @@ using testing::exited;
 using testing::LongRunEnd;
 using testing::Program;
 
-class LostOutputTest : public testing::ScratchDirectory {
- protected:
-  void SetUp() override {
-    ScratchDirectory::SetUp();
-    work_ = root_ / "work";
-    fs::create_directory(work_);
-  }
-
-  fs::path work_;
-};
+class LostOutputTest : public testing::ProgramFolder {};
 
 TEST_F(LostOutputTest, APipeClosedByItsReaderLosesOnlyTheScreen) {
   const testing::NumberedListing made = testing::numbered_listing(20'000);
@@ -89,15 +80,7 @@ TEST_F(LostOutputTest, ATerminalHungUpLosesOnlyTheScreen) {
   long_run.expect_files(LongRunEnd::kFinished);
 }
 
-class LostPaneTest : public testing::TmuxTest {
- protected:
-  void SetUp() override {
-    TmuxTest::SetUp();
-    work_ = root_ / "work";
-  }
-
-  fs::path work_;
-};
+class LostPaneTest : public testing::TmuxTest {};
 
 // The script that ran the program ends with the hangup and the kernel passes it on to the
 // program, as an interactive shell does: a SIGHUP that comes after its terminal has gone,

@@ -23,14 +23,8 @@ constexpr std::string_view kNewPathList = "\\FILES\\A\r\n\\FILES\\B\r\n\\FILES\\
 using testing::Ending;
 using testing::exited;
 
-class RunEndToEndTest : public testing::ScratchDirectory {
+class RunEndToEndTest : public testing::ProgramFolder {
  protected:
-  void SetUp() override {
-    ScratchDirectory::SetUp();
-    work_ = root_ / "work";
-    fs::create_directory(work_);
-  }
-
   void put(const fs::path& name, std::string_view bytes) { write_file(work_ / name, bytes); }
 
   // A config file naming DATA\PATHS.LST and DATA\AREAS.LST, a listing of three records and a
@@ -45,8 +39,6 @@ class RunEndToEndTest : public testing::ScratchDirectory {
   std::map<std::string, std::string> snapshot() const { return testing::snapshot(work_); }
 
   Ending run_kovre() const { return testing::run_program(work_, root_ / "transcript.txt"); }
-
-  fs::path work_;
 };
 
 TEST_F(RunEndToEndTest, ATypicalRunKeepsTheOldPathListAndWritesTheNewOne) {

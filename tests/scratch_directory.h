@@ -47,4 +47,17 @@ class ScratchDirectory : public ::testing::Test {
   std::filesystem::path previous_;
 };
 
+// For tests that run the program: it works in work_, and what the test keeps (transcripts,
+// notes) stays beside that folder in root_.
+class ProgramFolder : public ScratchDirectory {
+ protected:
+  void SetUp() override {
+    ScratchDirectory::SetUp();
+    work_ = root_ / "work";
+    std::filesystem::create_directory(work_);
+  }
+
+  std::filesystem::path work_;
+};
+
 }  // namespace kovre::testing

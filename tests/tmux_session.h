@@ -227,17 +227,17 @@ class ProgramPane {
 
 // A test in a scratch folder with a tmux server of its own, which ends before the folder
 // goes; skipped where there is no tmux.
-class TmuxTest : public ScratchDirectory {
+class TmuxTest : public ProgramFolder {
  protected:
   void SetUp() override {
-    ScratchDirectory::SetUp();
+    ProgramFolder::SetUp();
     if (!TmuxServer::available()) GTEST_SKIP() << "tmux is not installed";
     server_.emplace(root_ / "tmux.socket");
   }
 
   void TearDown() override {
     server_.reset();
-    ScratchDirectory::TearDown();
+    ProgramFolder::TearDown();
   }
 
   // A run in the work folder, with its notes in the scratch folder.
