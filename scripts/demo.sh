@@ -8,12 +8,12 @@ cmake --build build -j "$(nproc)" --target kovre
 rm -rf build/demo
 cp -r demo build/demo
 cd build/demo
-echo "--- before: $(ls)"
 status=0
 ../kovre || status=$?
-echo "--- exit status $status; after: $(ls)"
-echo "--- paths.lst (the new list):"
-iconv -f CP850 -t UTF-8 paths.lst  # the list holds code page 850 bytes
-echo "--- PATHS.BAK (the previous list):"
+echo "--- exit status $status; the folder now holds: $(ls | tr '\n' ' ')"
+# The lists hold code page 850 bytes; shown here in UTF-8.
+echo "--- paths.lst, rebuilt from filearea.dir:"
+iconv -f CP850 -t UTF-8 paths.lst
+echo "--- PATHS.BAK, the previous list:"
 iconv -f CP850 -t UTF-8 PATHS.BAK
 exit "$status"
