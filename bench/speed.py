@@ -34,14 +34,17 @@ def make_listing(path, records, sparse):
 
 
 def timed(argv, cwd, stdout):
-    """Wall time, exit status and peak resident set (KiB, as GNU time measures it)."""
+    """Wall time, exit status and peak resident set (KiB, as GNU time measures it; 0 where
+    the machine lacks GNU time, from Debian's package "time")."""
     report = os.path.join(cwd, "time-report")
+    measure = ["/usr/bin/time", "-f", "%M", "-o", report] if os.path.exists("/usr/bin/time") else []
     start = time.perf_counter()
-    child = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + argv, cwd=cwd,
-                           stdout=stdout, stdin=subprocess.DEVNULL)
+    child = subprocess.run(measure + argv, cwd=cwd, stdout=stdout, stdin=subprocess.DEVNULL)
     elapsed = time.perf_counter() - start
-    with open(report) as f:
-        peak = int(f.read().split()[-1])
+    peak = 0
+    if measure:
+        with open(report) as f:
+            peak = int(f.read().split()[-1])
     return elapsed, child.returncode, peak
 
 
