@@ -8,6 +8,7 @@ Reports the best of several runs and the peak resident memory of kovre.
   python3 bench/speed.py [--records N] [--sparse] [--runs K] [--no-tmux]
 """
 import argparse
+import itertools
 import os
 import shutil
 import subprocess
@@ -53,8 +54,12 @@ def best(runs, measure):
     return min(results, key=lambda r: r[0])
 
 
+# A server of its own for each run: one that is still shutting down refuses a new session.
+TMUX_RUNS = itertools.count(1)
+
+
 def tmux_run(kovre, work):
-    socket = "kovre-bench-%d" % os.getpid()
+    socket = "kovre-bench-%d-%d" % (os.getpid(), next(TMUX_RUNS))
     result = os.path.join(work, "tmux-time")
     if os.path.exists(result):
         os.remove(result)
