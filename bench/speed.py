@@ -34,45 +34,56 @@ def make_listing(path, records, sparse):
         listing.write(block[: rest * 96])
 
 
-def timed(argv, cwd, stdout):
-    """Wall time, exit status and peak resident set (KiB, as GNU time measures it; 0 where
-    the machine lacks GNU time, from Debian's package "time")."""
-    report = os.path.join(cwd, "time-report")
-    measure = ["/usr/bin/time", "-f", "%M", "-o", report] if os.path.exists("/usr/bin/time") else []
-    start = time.perf_counter()
-    child = subprocess.run(measure + argv, cwd=cwd, stdout=stdout, stdin=subprocess.DEVNULL)
-    elapsed = time.perf_counter() - start
-    peak = 0
-    if measure:
-        with open(report) as f:
-            peak = int(f.read().split()[-1])
-    return elapsed, child.returncode, peak
+def shell_timing(command, result):
+    """A shell command that runs `command` and writes its wall time in ns to `result`, so that
+    every figure is measured the same way, inside the shell that starts the program."""
+    return 't0=$(date +%%s%%N); %s; t1=$(date +%%s%%N); echo $((t1-t0)) > %s.tmp; mv %s.tmp %s' % (
+        command, result, result, result)
 
 
-def best(runs, measure):
-    results = [measure() for _ in range(runs)]
-    return min(results, key=lambda r: r[0])
+def read_seconds(result):
+    with open(result) as f:
+        return int(f.read()) / 1e9
+
+
+def timed(command, work):
+    result = os.path.join(work, "shell-time")
+    status = subprocess.run(["sh", "-c", shell_timing(command, result)], cwd=work,
+                            stdin=subprocess.DEVNULL).returncode
+    if status != 0:
+        sys.exit("%s ended with status %d" % (command, status))
+    return read_seconds(result)
 
 
 # A server of its own for each run: one that is still shutting down refuses a new session.
 TMUX_RUNS = itertools.count(1)
 
 
-def tmux_run(kovre, work):
+def tmux_timed(kovre, work):
     socket = "kovre-bench-%d-%d" % (os.getpid(), next(TMUX_RUNS))
     result = os.path.join(work, "tmux-time")
     if os.path.exists(result):
         os.remove(result)
-    script = 't0=$(date +%%s%%N); %s; t1=$(date +%%s%%N); echo $((t1-t0)) > %s.tmp; mv %s.tmp %s' % (
-        kovre, result, result, result)
     subprocess.run(["tmux", "-L", socket, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
-                    "-c", work, "sh", "-c", script + "; sleep 1"], check=True)
+                    "-c", work, "sh", "-c", shell_timing(kovre, result) + "; sleep 1"], check=True)
     deadline = time.time() + 600
     while not os.path.exists(result) and time.time() < deadline:
         time.sleep(0.05)
     subprocess.run(["tmux", "-L", socket, "kill-server"], stderr=subprocess.DEVNULL)
-    with open(result) as f:
-        return int(f.read()) / 1e9, 0, 0
+    return read_seconds(result)
+
+
+def peak_rss_mb(kovre, work):
+    """Peak resident set of one redirected run, as GNU time (Debian's package "time") measures
+    it; None where the machine lacks it."""
+    if not os.path.exists("/usr/bin/time"):
+        return None
+    report = os.path.join(work, "time-report")
+    with open(os.path.join(work, "run.log"), "wb") as log:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, kovre], cwd=work, stdout=log,
+                       stdin=subprocess.DEVNULL, check=True)
+    with open(report) as f:
+        return int(f.read().split()[-1]) / 1024
 
 
 def main():
@@ -93,19 +104,18 @@ def main():
     with open(os.path.join(work, "kovre.cnf"), "wb") as cnf:
         cnf.write(b"paths.lst\r\nlisting.dir\r\n")
 
-    log = open(os.path.join(work, "run.log"), "wb")
-    cat = best(args.runs, lambda: timed(["cat", listing], work, subprocess.DEVNULL))
-    redirected = best(args.runs, lambda: (log.seek(0), log.truncate(), timed([kovre], work, log))[2])
-    if redirected[1] != 0:
-        sys.exit("kovre ended with status %d" % redirected[1])
+    cat = min(timed("cat listing.dir > /dev/null", work) for _ in range(args.runs))
+    redirected = min(timed("%s > run.log < /dev/null" % kovre, work) for _ in range(args.runs))
+    peak = peak_rss_mb(kovre, work)
     size = os.path.getsize(listing)
-    print("records %d (%s, %.1f MB)" % (args.records, "sparse" if args.sparse else "paths", size / 1e6))
-    print("cat LISTING > /dev/null   %8.3f s" % cat[0])
-    print("kovre > run.log           %8.3f s   %.2f x cat   peak RSS %.1f MB" % (
-        redirected[0], redirected[0] / cat[0], redirected[2] / 1024))
+    print("records %d (%s, %.1f MB), best of %d" % (
+        args.records, "sparse" if args.sparse else "paths", size / 1e6, args.runs))
+    print("cat LISTING > /dev/null   %8.3f s" % cat)
+    print("kovre > run.log           %8.3f s   %.2f x cat   peak RSS %s" % (
+        redirected, redirected / cat, "%.1f MB" % peak if peak is not None else "not measured"))
     if not args.no_tmux and shutil.which("tmux"):
-        pane = best(min(args.runs, 3), lambda: tmux_run(kovre, work))
-        print("kovre in 80x25 tmux pane  %8.3f s   %.2f x redirected" % (pane[0], pane[0] / redirected[0]))
+        pane = min(tmux_timed(kovre, work) for _ in range(min(args.runs, 3)))
+        print("kovre in 80x25 tmux pane  %8.3f s   %.2f x redirected" % (pane, pane / redirected))
     with open(os.path.join(work, "run.log"), "rb") as f:
         print("summary: " + [l for l in f.read().decode().splitlines() if "directory..." in l][-1].strip())
 
