@@ -53,7 +53,7 @@ ErrorNumber stat_regular(const std::string& path, struct stat& info) {
 
 // The entry was checked before, but may have changed since: O_NONBLOCK and O_NOCTTY keep a
 // FIFO or a terminal from blocking the open or becoming the controlling terminal, and
-// check_opened then refuses it. On a regular file O_NONBLOCK changes nothing.
+// open_regular then refuses it. On a regular file O_NONBLOCK changes nothing.
 int open_file(const std::string& path, int flags) {
   int fd;
   do {
@@ -62,9 +62,25 @@ int open_file(const std::string& path, int flags) {
   return fd;
 }
 
-ErrorNumber check_opened(const Descriptor& file, struct stat& info) {
-  if (::fstat(file.get(), &info) != 0) return error_for_errno(errno);
-  return S_ISREG(info.st_mode) ? kNoError : error::kPathFileAccessError;
+struct Opened {
+  Descriptor file;
+  ErrorNumber error;
+};
+
+// Opens path with the first of the accesses that is not refused, and makes sure that what
+// was opened is a regular file, which info then describes.
+Opened open_regular(const std::string& path, std::initializer_list<int> accesses,
+                    struct stat& info) {
+  int fd = -1;
+  for (const int access : accesses) {
+    fd = open_file(path, access);
+    if (fd >= 0 || (errno != EACCES && errno != EPERM)) break;
+  }
+  if (fd < 0) return {Descriptor(-1), failure_on(path)};
+  Descriptor file(fd);
+  if (::fstat(file.get(), &info) != 0) return {Descriptor(-1), error_for_errno(errno)};
+  if (!S_ISREG(info.st_mode)) return {Descriptor(-1), error::kPathFileAccessError};
+  return {std::move(file), kNoError};
 }
 
 // Gives the file at from the name to, failing with EEXIST when to exists.
@@ -166,17 +182,10 @@ Outcome<std::uint64_t> RealFileSystem::probe(const std::string& name) {
   struct stat info;
   const ErrorNumber found = stat_regular(path.value, info);
   if (found != kNoError && found != error::kFileNotFound) return {.error = found};
-  int fd = -1;
   // Where reading and writing together are refused, one of them alone may be allowed.
-  for (const int access : {O_RDWR, O_WRONLY, O_RDONLY}) {
-    fd = open_file(path.value, access | O_CREAT);
-    if (fd >= 0 || (errno != EACCES && errno != EPERM)) break;
-  }
-  if (fd < 0) return {.error = failure_on(path.value)};
-  const Descriptor file(fd);
-  if (const ErrorNumber checked = check_opened(file, info); checked != kNoError) {
-    return {.error = checked};
-  }
+  const Opened opened =
+      open_regular(path.value, {O_RDWR | O_CREAT, O_WRONLY | O_CREAT, O_RDONLY | O_CREAT}, info);
+  if (opened.error != kNoError) return {.error = opened.error};
   return {.value = static_cast<std::uint64_t>(info.st_size)};
 }
 
@@ -213,13 +222,9 @@ Outcome<std::unique_ptr<InputFile>> RealFileSystem::open_input(const std::string
   if (const ErrorNumber found = stat_regular(path.value, info); found != kNoError) {
     return {.error = found};
   }
-  const int fd = open_file(path.value, O_RDONLY);
-  if (fd < 0) return {.error = failure_on(path.value)};
-  Descriptor file(fd);
-  if (const ErrorNumber checked = check_opened(file, info); checked != kNoError) {
-    return {.error = checked};
-  }
-  return {.value = std::make_unique<RealInputFile>(std::move(file))};
+  Opened opened = open_regular(path.value, {O_RDONLY}, info);
+  if (opened.error != kNoError) return {.error = opened.error};
+  return {.value = std::make_unique<RealInputFile>(std::move(opened.file))};
 }
 
 Outcome<std::unique_ptr<OutputFile>> RealFileSystem::create_output(const std::string& name) {
@@ -230,17 +235,15 @@ Outcome<std::unique_ptr<OutputFile>> RealFileSystem::create_output(const std::st
   if (found != kNoError && found != error::kFileNotFound) return {.error = found};
   // A read-only file is never overwritten, as it is never deleted.
   if (found == kNoError && is_read_only(info)) return {.error = error::kPathFileAccessError};
-  const int fd = open_file(path.value, O_WRONLY | O_CREAT);
-  if (fd < 0) return {.error = failure_on(path.value)};
-  Descriptor file(fd);
-  if (const ErrorNumber checked = check_opened(file, info); checked != kNoError) {
-    return {.error = checked};
-  }
+  Opened opened = open_regular(path.value, {O_WRONLY | O_CREAT}, info);
+  if (opened.error != kNoError) return {.error = opened.error};
   // Emptied only now that the descriptor is known to be a regular file's, and only when it
   // holds something: truncating an empty file makes some file systems (ext4) write the new
   // content out synchronously at close.
-  if (info.st_size > 0 && ::ftruncate(file.get(), 0) != 0) return {.error = error_for_errno(errno)};
-  return {.value = std::make_unique<RealOutputFile>(std::move(file))};
+  if (info.st_size > 0 && ::ftruncate(opened.file.get(), 0) != 0) {
+    return {.error = error_for_errno(errno)};
+  }
+  return {.value = std::make_unique<RealOutputFile>(std::move(opened.file))};
 }
 
 bool RealFileSystem::same_file(const std::string& a, const std::string& b) {
