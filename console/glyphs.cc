@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "host/cp850.h"
+#include "cp850/cp850.h"
 
 namespace kovre::console {
 namespace {
@@ -25,7 +25,7 @@ std::array<std::string, 256> make_glyphs() {
     } else if (byte == 0x7F) {
       glyphs[byte] = kDeleteGlyph;
     } else {
-      glyphs[byte] = host::cp850_to_utf8(std::string_view(&code, 1));
+      glyphs[byte] = cp850::to_utf8(std::string_view(&code, 1));
     }
   }
   return glyphs;

@@ -21,9 +21,13 @@ void TerminalDisplay::row_scrolled_off(const Row& row) {
 }
 
 void TerminalDisplay::changed(const Screen& screen) {
-  if (++changes_since_clock_ < kChangesPerClockRead && last_draw_ != decltype(last_draw_){}) return;
+  if (!last_draw_) {
+    draw(screen);
+    return;
+  }
+  if (++changes_since_clock_ < kChangesPerClockRead) return;
   changes_since_clock_ = 0;
-  if (clock_() - last_draw_ >= kFrameInterval) draw(screen);
+  if (clock_() - *last_draw_ >= kFrameInterval) draw(screen);
 }
 
 void TerminalDisplay::beep(const Screen& screen) {

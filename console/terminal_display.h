@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "console/display.h"
@@ -33,7 +34,8 @@ class TerminalDisplay : public Display {
   Output& output_;
   TerminalRenderer renderer_;
   Clock clock_;
-  std::chrono::steady_clock::time_point last_draw_{};
+  // Empty until the first draw, so the first change is drawn at once.
+  std::optional<std::chrono::steady_clock::time_point> last_draw_;
   unsigned changes_since_clock_ = 0;
   std::string pending_;
 };

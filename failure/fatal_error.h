@@ -12,11 +12,11 @@ struct FatalError {
   Site site;
 };
 
-[[noreturn]] inline void raise(ErrorNumber number, Site site) { throw FatalError{number, site}; }
+[[noreturn]] inline void raise(Site site, ErrorNumber number) { throw FatalError{number, site}; }
 
 // For host calls that return an error number: raises it unless it is kNoError.
 inline void check(Site site, ErrorNumber number) {
-  if (number != kNoError) raise(number, site);
+  if (number != kNoError) raise(site, number);
 }
 
 }  // namespace kovre::failure

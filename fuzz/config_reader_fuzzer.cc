@@ -13,7 +13,7 @@
 #include "expect.h"
 #include "failure/fatal_error.h"
 #include "fake_file_system.h"
-#include "host/cp850.h"
+#include "cp850/cp850.h"
 #include "run/config_reader.h"
 
 namespace kovre::fuzz {
@@ -123,14 +123,14 @@ Reading program_reading(std::string_view file, std::size_t chunk) {
 void expect_upper_cased(const ItemOrError& item) {
   const auto* text = std::get_if<std::string>(&item);
   if (text == nullptr) return;
-  const std::string upper = host::cp850_upper(*text);
+  const std::string upper = cp850::upper(*text);
   expect(upper.size() == text->size() && upper.size() <= run::kMaxItemSize,
          "an item within the cap keeps its length");
   expect(upper.find('\0') == std::string::npos, "no NUL in an item");
   for (const char byte : upper) {
     expect(byte < 'a' || byte > 'z', "no small letter once upper-cased");
   }
-  expect(host::cp850_upper(upper) == upper, "upper-casing twice changes nothing more");
+  expect(cp850::upper(upper) == upper, "upper-casing twice changes nothing more");
 }
 
 }  // namespace

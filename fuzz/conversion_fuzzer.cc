@@ -70,13 +70,14 @@ void convert(std::string_view listing, const Expected& expected, int status_row,
   files.read_chunk = chunk;
   testing::QuietConsole screen(kRows);
   screen.console.move_to(status_row, 1);
-  listing::Conversion conversion = listing::convert(screen.console, files, kListing, kPathList);
+  const auto listing_file = files.open_input(kListing).value;
+  const auto path_list = files.create_output(kPathList).value;
+  const std::uint64_t records = listing::convert(screen.console, *listing_file, *path_list);
 
-  expect(conversion.records == expected.records, "one line per whole record");
+  expect(records == expected.records, "one line per whole record");
   expect(files.file(kPathList) == expected.path_list,
          "the path list is each trimmed path field and CR LF, nothing lost or added");
-  expect(conversion.listing != nullptr && files.open_outputs.contains(kPathList),
-         "both files left open");
+  expect(files.open_outputs.contains(kPathList), "the path list left open");
   // On the last row the summary's line end scrolls it up by one, like each status item.
   const bool last_row = status_row == kRows;
   const int summary_at = last_row ? kRows - 1 : status_row;
@@ -84,7 +85,7 @@ void convert(std::string_view listing, const Expected& expected, int status_row,
          "the summary over the status row");
   expect(screen.cursor() == testing::CursorPosition{last_row ? kRows : status_row + 1, 1},
          "the cursor at the start of the row after the summary");
-  expect(conversion.path_list->close() == failure::kNoError, "the path list closes");
+  expect(path_list->close() == failure::kNoError, "the path list closes");
 }
 
 }  // namespace

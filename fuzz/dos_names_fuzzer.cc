@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "expect.h"
-#include "host/cp850.h"
-#include "host/dos_names.h"
+#include "cp850/cp850.h"
+#include "host/dos_name.h"
+#include "host/posix/name_resolver.h"
 
 namespace kovre::fuzz {
 namespace {
@@ -117,10 +118,10 @@ void expect_resolved(const Split& split, const std::string& host_path) {
     expect(!rest.empty(), "a host component for each component");
     const std::string_view host = rest.substr(0, rest.find('/'));
     rest.remove_prefix(std::min(host.size() + 1, rest.size()));
-    const std::string own = host::cp850_to_utf8(component);
+    const std::string own = cp850::to_utf8(component);
     if (host != own) {
-      const std::optional<std::string> as_cp850 = host::utf8_to_cp850(host);
-      expect(as_cp850 && host::cp850_upper(*as_cp850) == host::cp850_upper(component),
+      const std::optional<std::string> as_cp850 = cp850::from_utf8(host);
+      expect(as_cp850 && cp850::upper(*as_cp850) == cp850::upper(component),
              "a host component is the input's own or one that upper-cases to it");
       expect(!exists(directory + "/" + own), "an entry of the exact spelling comes first");
     }
@@ -136,7 +137,7 @@ void expect_resolved(const Split& split, const std::string& host_path) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kovre::fuzz;
   const std::string name(reinterpret_cast<const char*>(data), size);
-  const kovre::host::Outcome<kovre::host::DosName> parsed = kovre::host::parse_dos_name(name);
+  const kovre::failure::Outcome<kovre::host::DosName> parsed = kovre::host::parse_dos_name(name);
   Split split;
   const ErrorNumber expected = plain_check(name, split);
   expect(parsed.error == expected, "refused exactly as the rules say");
@@ -151,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string in_scratch = scratch() + "\\" + name;
   kovre::host::NameResolver resolver;
-  const kovre::host::Outcome<std::string> path = resolver.host_path(in_scratch);
+  const kovre::failure::Outcome<std::string> path = resolver.host_path(in_scratch);
   expect(path.error == kovre::failure::kNoError, "a name accepted is resolved");
   expect_resolved(split, path.value);
   expect(resolver.host_path(in_scratch).value == path.value, "a name keeps its host path");

@@ -12,16 +12,12 @@
 #include <string_view>
 
 #include "failure/error_number.h"
+#include "failure/outcome.h"
 
 namespace kovre::host {
 
 using failure::ErrorNumber;
-
-template <typename T>
-struct Outcome {
-  T value{};
-  ErrorNumber error = failure::kNoError;
-};
+using failure::Outcome;
 
 class InputFile {
  public:
@@ -46,7 +42,7 @@ class FileSystem {
   // Opens the named file for read and write, falling back to write only and then read only
   // when access is refused, creating an empty file when there is none; returns its length.
   // The file is closed again before returning.
-  virtual Outcome<std::uint64_t> probe(const std::string& name) = 0;
+  virtual Outcome<std::uint64_t> measure_creating_if_missing(const std::string& name) = 0;
   virtual ErrorNumber remove(const std::string& name) = 0;
   // Never replaces an existing file: an existing target is kFileAlreadyExists.
   virtual ErrorNumber rename(const std::string& from, const std::string& to) = 0;

@@ -37,9 +37,4 @@ inline void throw_if_interrupted() {
 // short count). Whether it is up.
 bool finishing_time_up();
 
-// Waits until there is input to read from the descriptor (or it is at its end), and throws
-// Interrupted when an interrupt comes first. One that comes just before the wait is not
-// missed: the signals are held back from the check until the wait itself.
-void wait_for_input(int descriptor);
-
 }  // namespace kovre::host

@@ -1,6 +1,5 @@
 // The keyboard behind standard input, as the fatal report needs it: whether someone sits at
-// the console, and a wait for one keystroke. The only code that changes the terminal's modes.
-// Its calls are virtual so that a test can stand in for the terminal.
+// the console, and a wait for one keystroke. The host gives the real one; tests stand in.
 #pragma once
 
 #include <chrono>
@@ -10,14 +9,15 @@ namespace kovre::host {
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
-  // Both standard input and standard output are a terminal (neither is redirected).
-  virtual bool interactive() const;
-  virtual void pause(std::chrono::milliseconds duration);
+  // Returns whether both standard input and standard output are a terminal (neither is
+  // redirected).
+  virtual bool interactive() const = 0;
+  virtual void pause(std::chrono::milliseconds duration) = 0;
   // Drops the keystrokes typed but not yet read.
-  virtual void discard_pending();
+  virtual void discard_pending() = 0;
   // Waits for one keystroke, which is not echoed; an interrupt ends the wait by throwing
   // Interrupted (host/interrupt.h).
-  virtual void wait_key();
+  virtual void wait_key() = 0;
 };
 
 }  // namespace kovre::host

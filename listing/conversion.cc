@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "failure/fatal_error.h"
@@ -35,8 +34,8 @@ struct Position {
 // Fills the block as far as the listing goes and returns the bytes read. Short reads are
 // gathered up, so a record never straddles two blocks. A failed read ends the block early
 // with its error: the records read before it are still converted.
-host::Outcome<std::size_t> read_block(host::InputFile& listing, std::span<char> block) {
-  host::Outcome<std::size_t> filled;
+failure::Outcome<std::size_t> read_block(host::InputFile& listing, std::span<char> block) {
+  failure::Outcome<std::size_t> filled;
   while (filled.value < block.size()) {
     const auto read = listing.read(block.subspan(filled.value));
     if (read.error != failure::kNoError || read.value == 0) {
@@ -100,37 +99,30 @@ class PathWriter {
   std::array<char, kPathFieldSize + 2> line_;
 };
 
-template <typename T>
-std::unique_ptr<T> opened(host::Outcome<std::unique_ptr<T>> outcome, Site site) {
-  failure::check(site, outcome.error);
-  return std::move(outcome.value);
-}
-
 }  // namespace
 
-Conversion convert(console::Console& console, host::FileSystem& files,
-                   const std::string& listing_name, const std::string& path_list_name) {
+std::uint64_t convert(console::Console& console, host::InputFile& listing,
+                      host::OutputFile& path_list) {
   StatusLine status(console, {console.cursor_row(), console.cursor_column()});
-  Conversion conversion{opened(files.open_input(listing_name), Site::kListingOpen),
-                        opened(files.create_output(path_list_name), Site::kPathListCreate)};
-  PathWriter path_list(*conversion.path_list);
+  PathWriter lines(path_list);
+  std::uint64_t records = 0;
 
   std::vector<char> block(kBlockSize);
   for (;;) {
-    const auto filled = read_block(*conversion.listing, block);
+    const auto filled = read_block(listing, block);
     for (std::size_t offset = 0; offset + kRecordSize <= filled.value; offset += kRecordSize) {
       host::throw_if_interrupted();
       const std::string_view path = path_of(block.data() + offset);
       status.show(path);
-      path_list.write(path);
-      ++conversion.records;
+      lines.write(path);
+      ++records;
     }
     failure::check(Site::kListingRead, filled.error);
     if (filled.value < block.size()) break;
   }
 
-  status.summarise(conversion.records);
-  return conversion;
+  status.summarise(records);
+  return records;
 }
 
 }  // namespace kovre::listing

@@ -15,7 +15,7 @@ bool has_backup_name(std::string_view path_list_name) {
 
 std::string backup_name(std::string_view path_list_name) {
   if (!has_backup_name(path_list_name)) {
-    failure::raise(failure::error::kIllegalFunctionCall, failure::Site::kBackupName);
+    failure::raise(failure::Site::kBackupName, failure::error::kIllegalFunctionCall);
   }
   std::string name(path_list_name.substr(0, path_list_name.size() - kBackupMark.size()));
   name += kBackupMark;

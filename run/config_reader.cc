@@ -43,7 +43,7 @@ class ConfigReader::Item {
  private:
   void append(std::size_t count, char byte) {
     if (count > kMaxItemSize - text_.size()) {
-      failure::raise(failure::error::kOutOfStringSpace, site_);
+      failure::raise(site_, failure::error::kOutOfStringSpace);
     }
     text_.append(count, byte);
   }
@@ -55,7 +55,7 @@ class ConfigReader::Item {
 
 std::string ConfigReader::read_item(Site site) {
   while (peek() == ' ') take();
-  if (peek() == kEnd) failure::raise(failure::error::kInputPastEnd, site);
+  if (peek() == kEnd) failure::raise(site, failure::error::kInputPastEnd);
   Item item(site);
   if (peek() == '"') {
     take();

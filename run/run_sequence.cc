@@ -1,11 +1,13 @@
 #include "run/run_sequence.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "failure/fatal_error.h"
-#include "host/cp850.h"
+#include "cp850/cp850.h"
 #include "host/interrupt.h"
 #include "listing/conversion.h"
 #include "run/backup_name.h"
@@ -33,14 +35,15 @@ std::string error_line(std::string_view failure, const std::string& name) {
   return "* ERROR: " + std::string(failure) + "!!! (" + name + ")";
 }
 
-// A file of length zero counts as absent and is deleted: the probe creates a missing file, so
-// a probe of one leaves nothing behind, and an empty one is removed.
-bool present(FileSystem& files, const std::string& name, Site probe_site, Site delete_site) {
-  const auto length = files.probe(name);
+// Returns whether the file was empty and so has been deleted. A file of length zero counts as
+// absent: the probe creates a missing file, so a probe of one leaves nothing behind.
+bool remove_if_empty(FileSystem& files, const std::string& name, Site probe_site,
+                     Site delete_site) {
+  const auto length = files.measure_creating_if_missing(name);
   failure::check(probe_site, length.error);
-  if (length.value != 0) return true;
+  if (length.value != 0) return false;
   failure::check(delete_site, files.remove(name));
-  return false;
+  return true;
 }
 
 void show_banner(Console& console) {
@@ -52,7 +55,7 @@ void show_banner(Console& console) {
 
 ErrorMessage check_config_file(Console& console, FileSystem& files, const std::string& name) {
   console.write("* Open config file... ");
-  if (!present(files, name, Site::kConfigProbe, Site::kConfigDelete)) {
+  if (remove_if_empty(files, name, Site::kConfigProbe, Site::kConfigDelete)) {
     return error_line("config file not found or access denied", name);
   }
   console.write_line("Ok!");
@@ -65,12 +68,12 @@ Names read_names(FileSystem& files, const std::string& config_name) {
   ConfigReader reader(*config.value);
   std::string path_list = reader.read_item(Site::kConfigFirstItem);
   std::string listing = reader.read_item(Site::kConfigSecondItem);
-  return {host::cp850_upper(path_list), host::cp850_upper(listing)};
+  return {cp850::upper(path_list), cp850::upper(listing)};
 }
 
 ErrorMessage check_listing(Console& console, FileSystem& files, const std::string& listing) {
   console.write("* Open " + listing + "... ");
-  if (!present(files, listing, Site::kListingProbe, Site::kListingDelete)) {
+  if (remove_if_empty(files, listing, Site::kListingProbe, Site::kListingDelete)) {
     return error_line("listing file not found or access denied", listing);
   }
   console.write_line("Ok!");
@@ -92,20 +95,37 @@ ErrorMessage find_listing_clash(FileSystem& files, const Names& names) {
 // An empty path list is only removed; a full one becomes the backup, replacing the old one.
 ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& names) {
   if (ErrorMessage clash = find_listing_clash(files, names)) return clash;
-  if (!present(files, names.path_list, Site::kPathListProbe, Site::kPathListDelete)) {
+  if (remove_if_empty(files, names.path_list, Site::kPathListProbe, Site::kPathListDelete)) {
     return std::nullopt;
   }
   const std::string backup = backup_name(names.path_list);
   if (backup == names.path_list) return error_line("path list name ends in BAK", names.path_list);
   // The probe creates the backup when there is none, so deleting it cannot miss.
-  failure::check(Site::kBackupProbe, files.probe(backup).error);
+  failure::check(Site::kBackupProbe, files.measure_creating_if_missing(backup).error);
   failure::check(Site::kBackupDelete, files.remove(backup));
   failure::check(Site::kBackupRename, files.rename(names.path_list, backup));
   console.write_line("* Backup... (" + names.path_list + " to " + backup + ")");
   return std::nullopt;
 }
 
-void end_run(Console& console, listing::Conversion& conversion) {
+template <typename File>
+std::unique_ptr<File> opened(failure::Outcome<std::unique_ptr<File>> outcome, Site site) {
+  failure::check(site, outcome.error);
+  return std::move(outcome.value);
+}
+
+// The conversion's two files are opened here and stay open until the end closes them.
+struct ConversionFiles {
+  std::unique_ptr<host::InputFile> listing;
+  std::unique_ptr<host::OutputFile> path_list;
+};
+
+ConversionFiles open_conversion_files(FileSystem& files, const Names& names) {
+  return {opened(files.open_input(names.listing), Site::kListingOpen),
+          opened(files.create_output(names.path_list), Site::kPathListCreate)};
+}
+
+void end_run(Console& console, ConversionFiles& conversion) {
   console.write_line("* THE END!");
   conversion.listing.reset();
   failure::check(Site::kCloseAll, conversion.path_list->close());
@@ -120,10 +140,10 @@ int error_exit(Console& console, const std::string& message) {
 
 }  // namespace
 
-int run(Console& console, FileSystem& files) {
+int rebuild_path_list(Console& console, FileSystem& files) {
   show_banner(console);
   host::throw_if_interrupted();
-  const std::string config_name = host::cp850_upper(kConfigFileName);
+  const std::string config_name = cp850::upper(kConfigFileName);
   if (ErrorMessage error = check_config_file(console, files, config_name)) {
     return error_exit(console, *error);
   }
@@ -137,7 +157,8 @@ int run(Console& console, FileSystem& files) {
     return error_exit(console, *error);
   }
   host::throw_if_interrupted();
-  listing::Conversion conversion = listing::convert(console, files, names.listing, names.path_list);
+  ConversionFiles conversion = open_conversion_files(files, names);
+  listing::convert(console, *conversion.listing, *conversion.path_list);
   end_run(console, conversion);
   return kNormalEnd;
 }

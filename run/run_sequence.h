@@ -11,8 +11,10 @@ namespace kovre::run {
 inline constexpr int kNormalEnd = 0;
 inline constexpr int kErrorExit = 1;
 
-// Returns the exit status. A failure no check foresees propagates as failure::FatalError; an
-// interrupt, seen between two phases or two records, as host::Interrupted.
-int run(console::Console& console, host::FileSystem& files);
+// Runs the whole sequence on the screen and the files, rotating the path list to its backup and
+// writing it anew from the listing, and returns the exit status. A failure no check foresees
+// propagates as failure::FatalError; an interrupt, seen between two phases or two records, as
+// host::Interrupted.
+int rebuild_path_list(console::Console& console, host::FileSystem& files);
 
 }  // namespace kovre::run

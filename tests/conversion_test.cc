@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,11 +36,15 @@ std::string status_item(std::string_view path) {
 
 class ConversionTest : public ::testing::Test {
  protected:
-  // Converts with the cursor at the start of `row`, as the run leaves it.
-  listing::Conversion convert_at(int row) {
-    screen.console.move_to(row, 1);
-    return convert(screen.console, files, kListing, kPathList);
+  // Converts with the cursor at the start of `row`, as the run leaves it, on files opened as
+  // the run opens them; they stay open in the fixture.
+  std::uint64_t convert_at(int row, QuietConsole& on) {
+    on.console.move_to(row, 1);
+    listing_ = files.open_input(kListing).value;
+    path_list_ = files.create_output(kPathList).value;
+    return convert(on.console, *listing_, *path_list_);
   }
+  std::uint64_t convert_at(int row) { return convert_at(row, screen); }
 
   void expect_fatal(failure::ErrorNumber number, Site site) {
     testing::expect_fatal([&] { convert_at(14); }, number, site);
@@ -46,24 +52,23 @@ class ConversionTest : public ::testing::Test {
 
   FakeFileSystem files;
   QuietConsole screen;
+  std::unique_ptr<host::InputFile> listing_;
+  std::unique_ptr<host::OutputFile> path_list_;
 };
 
 TEST_F(ConversionTest, WritesEachTrimmedPathAsALineAndCountsTheRecords) {
   files.files[kListing] = listing_of({"C:\\FILES\\A", "  C:\\FILES\\B", "     C:\\FILES\\C   "});
-  const listing::Conversion result = convert_at(14);
+  EXPECT_EQ(convert_at(14), 3u);
   EXPECT_EQ(files.file(kPathList), "C:\\FILES\\A\r\nC:\\FILES\\B\r\nC:\\FILES\\C\r\n");
-  EXPECT_EQ(result.records, 3u);
   EXPECT_EQ(screen.text(14), "* 3 directory... Ok!");
   EXPECT_EQ(screen.cursor(), (testing::CursorPosition{15, 1}));
 }
 
-TEST_F(ConversionTest, LeavesBothFilesOpenForTheEnd) {
+TEST_F(ConversionTest, LeavesThePathListOpenForItsOwner) {
   files.files[kListing] = listing_of({"C:\\FILES\\A"});
-  const listing::Conversion result = convert_at(14);
-  EXPECT_NE(result.listing, nullptr);
-  ASSERT_NE(result.path_list, nullptr);
+  convert_at(14);
   EXPECT_TRUE(files.open_outputs.contains(kPathList));
-  EXPECT_EQ(result.path_list->close(), failure::kNoError);
+  EXPECT_EQ(path_list_->close(), failure::kNoError);
   EXPECT_FALSE(files.open_outputs.contains(kPathList));
 }
 
@@ -110,8 +115,7 @@ TEST_F(ConversionTest, AShortPathBlanksWhatALongerOneBeforeItShowed) {
 TEST_F(ConversionTest, EachStatusItemScrollsTheScreenWhenTheStatusRowIsTheLast) {
   QuietConsole small(5);
   files.files[kListing] = listing_of({"C:\\FILES\\A", "C:\\FILES\\B", "C:\\FILES\\C"});
-  small.console.move_to(5, 1);
-  convert(small.console, files, kListing, kPathList);
+  convert_at(5, small);
   // Three items and the summary's line end each scrolled once.
   EXPECT_EQ(small.screen.scrolls(), 4u);
   EXPECT_EQ(small.text(1), "* C:\\FILES\\A");
@@ -125,15 +129,14 @@ TEST_F(ConversionTest, EachStatusItemScrollsTheScreenWhenTheStatusRowIsTheLast) 
 TEST_F(ConversionTest, APartialRecordAtTheEndIsLeftOut) {
   files.files[kListing] = listing_of({"C:\\FILES\\A", "C:\\FILES\\B"}) +
                           listing_record("C:\\FILES\\C").substr(0, kRecordSize - 1);
-  const listing::Conversion result = convert_at(14);
+  EXPECT_EQ(convert_at(14), 2u);
   EXPECT_EQ(files.file(kPathList), "C:\\FILES\\A\r\nC:\\FILES\\B\r\n");
-  EXPECT_EQ(result.records, 2u);
   EXPECT_EQ(screen.text(14), "* 2 directory... Ok!");
 }
 
 TEST_F(ConversionTest, AnEmptyListingGivesAnEmptyPathList) {
   files.files[kListing] = "";
-  EXPECT_EQ(convert_at(14).records, 0u);
+  EXPECT_EQ(convert_at(14), 0u);
   EXPECT_EQ(files.file(kPathList), "");
   EXPECT_EQ(screen.text(14), "* 0 directory... Ok!");
 }
@@ -151,7 +154,7 @@ TEST_F(ConversionTest, RecordsAcrossReadsAreConvertedWhole) {
     files.files[kListing] = listing;
     for (const std::size_t chunk : {std::size_t{1} << 30, std::size_t{4'000}, std::size_t{97}}) {
       files.read_chunk = chunk;
-      EXPECT_EQ(convert_at(14).records, count);
+      EXPECT_EQ(convert_at(14), count);
       EXPECT_EQ(files.file(kPathList), expected) << count << " records, " << chunk << " a read";
     }
   }
@@ -170,15 +173,6 @@ TEST_F(ConversionTest, AFailedWriteRaisesItsNumberAndKeepsTheLinesBeforeIt) {
   files.fail(Call::kWrite, 2, failure::error::kDiskFull);
   expect_fatal(failure::error::kDiskFull, Site::kPathListWrite);
   EXPECT_EQ(files.file(kPathList), "C:\\FILES\\A\r\n");
-}
-
-TEST_F(ConversionTest, FilesThatCannotBeOpenedRaiseAtTheirOpen) {
-  expect_fatal(failure::error::kFileNotFound, Site::kListingOpen);
-  EXPECT_FALSE(files.exists(kPathList));
-
-  files.files[kListing] = listing_of({"C:\\FILES\\A"});
-  files.fail(Call::kCreateOutput, 1, failure::error::kPathNotFound);
-  expect_fatal(failure::error::kPathNotFound, Site::kPathListCreate);
 }
 
 }  // namespace

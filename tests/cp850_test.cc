@@ -1,4 +1,4 @@
-#include "host/cp850.h"
+#include "cp850/cp850.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cwctype>
 #include <string>
 
-namespace kovre::host {
+namespace kovre::cp850 {
 namespace {
 
 TEST(Cp850Test, UpperCasesByTheProgramsRule) {
@@ -20,8 +20,8 @@ TEST(Cp850Test, UpperCasesByTheProgramsRule) {
       {0xEC, 0xED}, {0x98, 'Y'},  {0xA6, 'A'},  {0xA7, 'O'},  {0x90, 0x90},
       {0xD0, 0xD0}, {0xD5, 0xD5}, {0xE1, 0xE1}, {0xFF, 0xFF},
   };
-  for (const Case& c : kCases) EXPECT_EQ(cp850_upper(c.byte), c.upper) << int{c.byte};
-  EXPECT_EQ(cp850_upper("c:\\data\\\x82t\x82.lst"), "C:\\DATA\\\x90T\x90.LST");
+  for (const Case& c : kCases) EXPECT_EQ(upper(c.byte), c.upper) << int{c.byte};
+  EXPECT_EQ(upper("c:\\data\\\x82t\x82.lst"), "C:\\DATA\\\x90T\x90.LST");
 }
 
 // Every capital the rule gives is the Unicode capital of the small letter, except for the
@@ -32,14 +32,14 @@ TEST(Cp850Test, CapitalsAreUnicodeCapitals) {
   int changed = 0;
   for (int byte = 0; byte < 256; ++byte) {
     const auto small = static_cast<std::uint8_t>(byte);
-    const std::uint8_t capital = cp850_upper(small);
+    const std::uint8_t capital = upper(small);
     if (byte < 0x80) {
       EXPECT_EQ(capital, byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte) << byte;
     } else if (capital != small) {
       ++changed;
       if (small == 0x98 || small == 0xA6 || small == 0xA7) continue;
-      EXPECT_EQ(static_cast<char32_t>(std::towupper(static_cast<wint_t>(cp850_to_unicode(small)))),
-                cp850_to_unicode(capital))
+      EXPECT_EQ(static_cast<char32_t>(std::towupper(static_cast<wint_t>(to_unicode(small)))),
+                to_unicode(capital))
           << byte;
     }
   }
@@ -56,15 +56,15 @@ TEST(Cp850Test, MapsBytesToUnicode) {
       {0x41, U'A'},      {0x80, U'\u00C7'}, {0x82, U'\u00E9'}, {0x9F, U'\u0192'},
       {0xB0, U'\u2591'}, {0xD5, U'\u0131'}, {0xF2, U'\u2017'}, {0xFF, U'\u00A0'},
   };
-  for (const Case& c : kCases) EXPECT_EQ(cp850_to_unicode(c.byte), c.code_point) << int{c.byte};
-  EXPECT_EQ(cp850_to_utf8("\x82t\x82 \xB0"), "\u00E9t\u00E9 \u2591");
+  for (const Case& c : kCases) EXPECT_EQ(to_unicode(c.byte), c.code_point) << int{c.byte};
+  EXPECT_EQ(to_utf8("\x82t\x82 \xB0"), "\u00E9t\u00E9 \u2591");
 }
 
 // The way back finds each byte again, so no two bytes share a code point.
 TEST(Cp850Test, EveryByteSurvivesTheWayThroughUtf8) {
   std::string every_byte;
   for (int byte = 0; byte < 256; ++byte) every_byte.push_back(static_cast<char>(byte));
-  EXPECT_EQ(utf8_to_cp850(cp850_to_utf8(every_byte)), every_byte);
+  EXPECT_EQ(from_utf8(to_utf8(every_byte)), every_byte);
 }
 
 TEST(Cp850Test, RefusesUtf8ItCannotRepresent) {
@@ -78,8 +78,8 @@ TEST(Cp850Test, RefusesUtf8ItCannotRepresent) {
       "\xE9t\xE9",         // Latin-1, not UTF-8
       "a\x80",             // a stray continuation byte
   };
-  for (const char* text : kRefused) EXPECT_EQ(utf8_to_cp850(text), std::nullopt) << text;
+  for (const char* text : kRefused) EXPECT_EQ(from_utf8(text), std::nullopt) << text;
 }
 
 }  // namespace
-}  // namespace kovre::host
+}  // namespace kovre::cp850

@@ -1,4 +1,5 @@
-#include "host/dos_names.h"
+#include "host/dos_name.h"
+#include "host/posix/name_resolver.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "host/cp850.h"
+#include "cp850/cp850.h"
 #include "scratch_directory.h"
 
 namespace kovre::host {
 namespace {
 
 namespace error = failure::error;
+using failure::ErrorNumber;
 using failure::kNoError;
+using failure::Outcome;
 
 class DosNamesTest : public testing::ScratchDirectory {};
 
@@ -132,7 +135,7 @@ TEST_F(DosNamesTest, LeadingSeparatorStartsAtTheRoot) {
   }
   write_file("srv/bbs/paths.lst", "");
   NameResolver resolver;
-  const Outcome<std::string> path = resolver.host_path(cp850_upper(root + "\\SRV\\BBS\\PATHS.LST"));
+  const Outcome<std::string> path = resolver.host_path(cp850::upper(root + "\\SRV\\BBS\\PATHS.LST"));
   EXPECT_EQ(path.error, kNoError);
   EXPECT_EQ(path.value, root + "/srv/bbs/paths.lst");
 }

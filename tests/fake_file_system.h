@@ -95,7 +95,7 @@ class FakeFileSystem final : public host::FileSystem {
   bool exists(const std::string& name) const { return files.contains(resolve(name)); }
   const std::string& file(const std::string& name) const { return files.at(resolve(name)); }
 
-  host::Outcome<std::uint64_t> probe(const std::string& name) override {
+  host::Outcome<std::uint64_t> measure_creating_if_missing(const std::string& name) override {
     if (const ErrorNumber error = enter(Call::kProbe, "probe " + name)) return {0, error};
     return {files[resolve(name)].size()};
   }

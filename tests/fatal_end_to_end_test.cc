@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/real_file_system.h"
+#include "host/posix/real_file_system.h"
 #include "listing_fixture.h"
 #include "program_run.h"
 #include "scratch_directory.h"

@@ -73,7 +73,7 @@ TEST(FileRaceTest, ChangeBetweenTwoCallsIsFatal) {
     };
     QuietConsole console;
     try {
-      run::run(console.console, files);
+      run::rebuild_path_list(console.console, files);
       ADD_FAILURE() << "the run ended without an error";
     } catch (const failure::FatalError& raised) {
       EXPECT_EQ(raised.number, race.number);

@@ -46,7 +46,7 @@ int interrupted_run(const Case& c) {
   };
   QuietConsole console;
   try {
-    run::run(console.console, files);
+    run::rebuild_path_list(console.console, files);
     std::fprintf(stderr, "the run was not interrupted\n");
     return 1;
   } catch (const host::Interrupted& interrupted) {

@@ -20,7 +20,7 @@
 #include <string>
 #include <thread>
 
-#include "host/cp850.h"
+#include "cp850/cp850.h"
 #include "run/banner.h"
 #include "scratch_directory.h"
 
@@ -34,7 +34,7 @@ inline constexpr int kStatusRowLastRows = 14;
 inline std::string banner_text() {
   std::string text;
   for (const std::string& line : run::banner()) {
-    text += host::cp850_to_utf8(line.substr(0, line.find_last_not_of(' ') + 1)) + "\n";
+    text += cp850::to_utf8(line.substr(0, line.find_last_not_of(' ') + 1)) + "\n";
   }
   return text;
 }

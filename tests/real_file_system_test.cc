@@ -1,4 +1,4 @@
-#include "host/real_file_system.h"
+#include "host/posix/real_file_system.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -41,7 +41,7 @@ struct Operation {
 };
 
 const Operation kOperations[] = {
-    {"probe", [](RealFileSystem& files, const auto& name) { return files.probe(name).error; }},
+    {"measure_creating_if_missing", [](RealFileSystem& files, const auto& name) { return files.measure_creating_if_missing(name).error; }},
     {"remove", [](RealFileSystem& files, const auto& name) { return files.remove(name); }},
     {"rename", [](RealFileSystem& files, const auto& name) { return files.rename(name, "MOVED"); }},
     {"open_input",
@@ -52,12 +52,12 @@ const Operation kOperations[] = {
 
 TEST_F(RealFileSystemTest, ProbeMeasuresAFileOrCreatesAnEmptyOne) {
   write_file("kovre.cnf", "A,B\r\n");
-  EXPECT_EQ(files_.probe("KOVRE.CNF").value, 5u);
+  EXPECT_EQ(files_.measure_creating_if_missing("KOVRE.CNF").value, 5u);
   EXPECT_EQ(read_file("kovre.cnf"), "A,B\r\n");
 
   const mode_t umask_in_force = ::umask(0);
   ::umask(umask_in_force);
-  const Outcome<std::uint64_t> created = files_.probe("NEW.LST");
+  const Outcome<std::uint64_t> created = files_.measure_creating_if_missing("NEW.LST");
   EXPECT_EQ(created.error, kNoError);
   EXPECT_EQ(created.value, 0u);
   struct stat info;
@@ -73,10 +73,10 @@ TEST_F(RealFileSystemTest, ProbeFallsBackToTheAccessAllowed) {
   write_file("write.only", "123");
   fs::permissions("read.only", fs::perms::owner_read);
   fs::permissions("write.only", fs::perms::owner_write);
-  EXPECT_EQ(files_.probe("READ.ONLY").value, 2u);
-  EXPECT_EQ(files_.probe("WRITE.ONLY").value, 3u);
+  EXPECT_EQ(files_.measure_creating_if_missing("READ.ONLY").value, 2u);
+  EXPECT_EQ(files_.measure_creating_if_missing("WRITE.ONLY").value, 3u);
   fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(files_.probe("NEW.LST").error, error::kPathFileAccessError);
+  EXPECT_EQ(files_.measure_creating_if_missing("NEW.LST").error, error::kPathFileAccessError);
   fs::permissions(".", fs::perms::owner_all);
 }
 
@@ -138,10 +138,10 @@ TEST_F(RealFileSystemTest, ReportsMissingFilesAndDirectories) {
     ErrorNumber error;
   };
   const Case kCases[] = {
-      {[&] { return files_.probe("NODIR\\X").error; }, error::kPathNotFound},
-      {[&] { return files_.probe("FILE\\X").error; }, error::kPathNotFound},
-      {[&] { return files_.probe(long_component).error; }, error::kBadFileName},
-      {[&] { return files_.probe(long_path).error; }, error::kBadFileName},
+      {[&] { return files_.measure_creating_if_missing("NODIR\\X").error; }, error::kPathNotFound},
+      {[&] { return files_.measure_creating_if_missing("FILE\\X").error; }, error::kPathNotFound},
+      {[&] { return files_.measure_creating_if_missing(long_component).error; }, error::kBadFileName},
+      {[&] { return files_.measure_creating_if_missing(long_path).error; }, error::kBadFileName},
       {[&] { return files_.open_input("GONE").error; }, error::kFileNotFound},
       {[&] { return files_.open_input("NODIR\\X").error; }, error::kPathNotFound},
       {[&] { return files_.create_output("NODIR\\X").error; }, error::kPathNotFound},
@@ -229,8 +229,8 @@ TEST_F(RealFileSystemTest, FullFileKeepsTheBytesWrittenBeforeIt) {
 // The path list is moved to its backup and written anew under the name it had.
 TEST_F(RealFileSystemTest, RotationKeepsThePathListsHostName) {
   write_file("paths.lst", "old\r\n");
-  EXPECT_EQ(files_.probe("PATHS.LST").value, 5u);
-  EXPECT_EQ(files_.probe("PATHS.BAK").value, 0u);
+  EXPECT_EQ(files_.measure_creating_if_missing("PATHS.LST").value, 5u);
+  EXPECT_EQ(files_.measure_creating_if_missing("PATHS.BAK").value, 0u);
   EXPECT_EQ(files_.remove("PATHS.BAK"), kNoError);
   EXPECT_EQ(files_.rename("PATHS.LST", "PATHS.BAK"), kNoError);
   Outcome<std::unique_ptr<OutputFile>> output = files_.create_output("PATHS.LST");

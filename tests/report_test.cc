@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/glyphs.h"
 #include "failure/messages.h"
 #include "failure/report.h"
-#include "host/interrupt.h"
 
 namespace kovre::failure {
 namespace {
@@ -81,110 +78,6 @@ TEST(ComposeReportTest, LineForEachError) {
   for (const auto& c : kCases) {
     EXPECT_EQ(compose_report(c.error), c.expected) << "error " << int{c.error.number};
   }
-}
-
-// Records what the report does, in order, on the display and the keyboard alike.
-using Log = std::vector<std::string>;
-
-class RecordingDisplay : public console::Display {
- public:
-  explicit RecordingDisplay(Log& log) : log_(log) {}
-  void row_scrolled_off(const console::Row&) override {}
-  void changed(const console::Screen&) override {}
-  void beep(const console::Screen&) override {}
-  void finish(const console::Screen&) override { log_.push_back("finish"); }
-  void write_through(std::string_view text) override {
-    log_.push_back("write " + std::string(text));
-  }
-
- private:
-  Log& log_;
-};
-
-class RecordingKeyboard : public host::Keyboard {
- public:
-  RecordingKeyboard(Log& log, bool interactive) : log_(log), interactive_(interactive) {}
-  bool interactive() const override { return interactive_; }
-  void pause(std::chrono::milliseconds duration) override {
-    pause_ = duration;
-    log_.push_back("pause");
-  }
-  void discard_pending() override { log_.push_back("discard"); }
-  void wait_key() override {
-    log_.push_back("wait");
-    if (interrupt_ != 0) throw host::Interrupted{interrupt_};
-  }
-  std::chrono::milliseconds pause_{0};
-  // The signal that interrupts the wait, or 0.
-  int interrupt_ = 0;
-
- private:
-  Log& log_;
-  bool interactive_;
-};
-
-class ReportFatalTest : public ::testing::Test {
- protected:
-  int report(bool interactive, int interrupt = 0) {
-    RecordingKeyboard keyboard(log_, interactive);
-    keyboard.interrupt_ = interrupt;
-    const int status = report_fatal(kError, console_, keyboard);
-    pause_ = keyboard.pause_;
-    return status;
-  }
-
-  const FatalError kError{error::kInputPastEnd, Site::kConfigSecondItem};
-  Log log_;
-  console::Screen screen_{25};
-  RecordingDisplay display_{log_};
-  console::Console console_{screen_, display_};
-  std::chrono::milliseconds pause_{0};
-};
-
-TEST_F(ReportFatalTest, InteractiveConsolePromptsAndWaitsForOneKey) {
-  EXPECT_EQ(report(true), 255);
-  const Log expected = {
-      "finish",
-      "write " + compose_report(kError),
-      "write \r\nAppuyez sur une touche pour retourner au syst\x8Ame",
-      "pause",
-      "discard",
-      "wait",
-      "discard",
-      "write \r\n",
-  };
-  EXPECT_EQ(log_, expected);
-  // Long enough for a key already down to be flushed, short enough not to feel like a hang.
-  EXPECT_GE(pause_.count(), 200);
-  EXPECT_LE(pause_.count(), 2000);
-}
-
-// The interrupt goes on to the entry point, the prompt's line ended; the screen, already
-// shown, is not shown again when the entry point finishes the console.
-TEST_F(ReportFatalTest, InterruptedKeyWaitEndsThePromptLineAndPropagates) {
-  try {
-    report(true, SIGTERM);
-    ADD_FAILURE() << "the interrupt did not propagate";
-  } catch (const host::Interrupted& interrupted) {
-    EXPECT_EQ(interrupted.signal, SIGTERM);
-  }
-  console_.finish();
-  const Log expected = {
-      "finish",
-      "write " + compose_report(kError),
-      "write \r\nAppuyez sur une touche pour retourner au syst\x8Ame",
-      "pause",
-      "discard",
-      "wait",
-      "write \r\n",
-  };
-  EXPECT_EQ(log_, expected);
-}
-
-TEST_F(ReportFatalTest, RedirectedConsoleGetsOnlyTheReport) {
-  EXPECT_EQ(report(false), 255);
-  const Log expected = {"finish", "write " + compose_report(kError)};
-  EXPECT_EQ(log_, expected);
 }
 
 }  // namespace

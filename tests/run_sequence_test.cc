@@ -42,7 +42,7 @@ class RunSequence : public ::testing::Test {
     files.files[kPathList] = kOldPathList;
   }
 
-  int run() { return run::run(screen.console, files); }
+  int run() { return run::rebuild_path_list(screen.console, files); }
 
   std::vector<std::string> rows_from(int first, int last) const {
     std::vector<std::string> rows;
@@ -138,7 +138,7 @@ TEST_F(RunSequence, AMissingOrEmptyPathListIsMadeAnewWithoutABackup) {
     fresh.files[kListing] = files.files[kListing];
     if (empty_file) fresh.files[kPathList] = "";
     QuietConsole fresh_screen;
-    ASSERT_EQ(run::run(fresh_screen.console, fresh), kNormalEnd);
+    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh), kNormalEnd);
     EXPECT_EQ(fresh_screen.text(kFirstMessageRow + 2), "* 3 directory... Ok!");
     EXPECT_EQ(fresh_screen.text(kFirstMessageRow + 3), "* THE END!");
     EXPECT_EQ(fresh.file(kPathList), kNewPathList);
@@ -162,7 +162,7 @@ TEST_F(RunSequence, AMissingOrEmptyConfigFileIsReportedAndLeavesNothingBehind) {
     FakeFileSystem fresh;
     if (empty_file) fresh.files[kConfig] = "";
     QuietConsole fresh_screen;
-    ASSERT_EQ(run::run(fresh_screen.console, fresh), kErrorExit);
+    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh), kErrorExit);
     // The message does not fit behind the open line, so it starts the next one.
     EXPECT_EQ(fresh_screen.text(kFirstMessageRow), "* Open config file...");
     expect_error_exit(fresh_screen, {kFirstMessageRow, 23}, kFirstMessageRow + 1,
@@ -196,7 +196,7 @@ TEST_F(RunSequence, AMissingOrEmptyListingIsReportedAndThePathListLeftAlone) {
     fresh.files[kPathList] = kOldPathList;
     if (item.empty_file) fresh.files[item.listing] = "";
     QuietConsole fresh_screen;
-    ASSERT_EQ(run::run(fresh_screen.console, fresh), kErrorExit) << item.listing;
+    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh), kErrorExit) << item.listing;
     const int last = kFirstMessageRow + static_cast<int>(item.rows.size());
     std::vector<std::string> rows;
     for (int row = kFirstMessageRow + 1; row <= last; ++row) rows.push_back(fresh_screen.text(row));
@@ -255,7 +255,7 @@ TEST_F(RunSequence, AListingThatIsThePathListOrItsBackupStopsTheRunBeforeTheRota
     }
     const auto before = fresh.files;
     QuietConsole fresh_screen;
-    ASSERT_EQ(run::run(fresh_screen.console, fresh), kErrorExit) << item.config;
+    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh), kErrorExit) << item.config;
     expect_error_exit(fresh_screen, {kFirstMessageRow + 2, 1}, kFirstMessageRow + 2,
                       item.message);
     EXPECT_EQ(fresh.files, before) << item.config;
@@ -288,6 +288,14 @@ TEST_F(RunSequence, AFailedCloseComesAfterTheEndLine) {
   files.fail(Call::kClose, 1, failure::error::kDiskFull);
   testing::expect_fatal([&] { run(); }, failure::error::kDiskFull, Site::kCloseAll);
   EXPECT_EQ(screen.text(kFirstMessageRow + 4), "* THE END!");
+}
+
+// The listing is opened before the path list is created, so a run that cannot read it leaves
+// no new, empty path list behind.
+TEST_F(RunSequence, AListingThatCannotBeOpenedLeavesNoPathList) {
+  files.fail(Call::kOpenInput, 2, failure::error::kFileNotFound);
+  testing::expect_fatal([&] { run(); }, failure::error::kFileNotFound, Site::kListingOpen);
+  EXPECT_FALSE(files.exists(kPathList));
 }
 
 TEST_F(RunSequence, EveryFailureRaisesItsNumberAtItsSite) {
@@ -323,7 +331,7 @@ TEST_F(RunSequence, EveryFailureRaisesItsNumberAtItsSite) {
     if (item.empty != nullptr) fresh.files[item.empty] = "";
     fresh.fail(item.call, item.nth, item.number);
     QuietConsole fresh_screen;
-    testing::expect_fatal([&] { run::run(fresh_screen.console, fresh); }, item.number,
+    testing::expect_fatal([&] { run::rebuild_path_list(fresh_screen.console, fresh); }, item.number,
                           item.site, std::to_string(static_cast<std::uint32_t>(item.site)));
   }
 }

@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "console/plain_display.h"
 #include "console/screen.h"
-#include "host/real_file_system.h"
+#include "host/posix/real_file_system.h"
 #include "program_run.h"
 #include "run/run_sequence.h"
 #include "string_output.h"
@@ -50,7 +50,7 @@ class TerminalScreenTest : public testing::TmuxTest {
       console::PlainDisplay display(output);
       console::Console console(screen, display);
       host::RealFileSystem files;
-      EXPECT_EQ(run::run(console, files), run::kNormalEnd);
+      EXPECT_EQ(run::rebuild_path_list(console, files), run::kNormalEnd);
       console.finish();
     }
     fs::current_path(previous);

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "host/dos_names.h"
+#include "host/posix/name_resolver.h"
 #include "host/file_system.h"
 
 namespace kovre::host {
@@ -15,7 +15,7 @@ inline constexpr std::size_t kOutputBufferSize = 256 * 1024;
 
 class RealFileSystem final : public FileSystem {
  public:
-  Outcome<std::uint64_t> probe(const std::string& name) override;
+  Outcome<std::uint64_t> measure_creating_if_missing(const std::string& name) override;
   ErrorNumber remove(const std::string& name) override;
   ErrorNumber rename(const std::string& from, const std::string& to) override;
   Outcome<std::unique_ptr<InputFile>> open_input(const std::string& name) override;

@@ -6,11 +6,11 @@
 #include "console/console.h"
 #include "console/plain_display.h"
 #include "console/terminal_display.h"
+#include "entry/fatal_ending.h"
 #include "failure/fatal_error.h"
-#include "failure/report.h"
 #include "host/interrupt.h"
-#include "host/keyboard.h"
-#include "host/real_file_system.h"
+#include "host/posix/real_file_system.h"
+#include "host/posix/terminal_keyboard.h"
 #include "host/terminal.h"
 #include "run/run_sequence.h"
 
@@ -31,14 +31,14 @@ int run_and_report(kovre::console::Console& console, kovre::host::Keyboard& keyb
   using namespace kovre;
   try {
     host::RealFileSystem files;
-    const int status = run::run(console, files);
+    const int status = run::rebuild_path_list(console, files);
     console.finish();
     return status;
   } catch (const failure::FatalError& error) {
-    return failure::report_fatal(error, console, keyboard);
+    return entry::end_with_report(error, console, keyboard);
   } catch (const std::bad_alloc&) {
-    return failure::report_fatal({failure::error::kOutOfMemory, failure::Site::kMemory}, console,
-                                 keyboard);
+    return entry::end_with_report({failure::error::kOutOfMemory, failure::Site::kMemory}, console,
+                                  keyboard);
   }
 }
 
@@ -52,7 +52,7 @@ int main() {
   console::Screen screen(terminal ? host::terminal_rows(kDefaultRows) : kDefaultRows);
   const auto display = make_display(output, terminal, screen.rows());
   console::Console console(screen, *display);
-  host::Keyboard keyboard;
+  host::TerminalKeyboard keyboard;
   try {
     return run_and_report(console, keyboard);
   } catch (const host::Interrupted& interrupted) {

@@ -1,4 +1,4 @@
-#include "host/keyboard.h"
+#include "host/posix/terminal_keyboard.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "host/interrupt.h"
+#include "host/posix/input_wait.h"
 
 namespace kovre::host {
 namespace {
@@ -37,18 +38,18 @@ class SingleKeyMode {
 
 }  // namespace
 
-bool Keyboard::interactive() const {
+bool TerminalKeyboard::interactive() const {
   return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
 }
 
-void Keyboard::pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+void TerminalKeyboard::pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
-void Keyboard::discard_pending() { tcflush(STDIN_FILENO, TCIFLUSH); }
+void TerminalKeyboard::discard_pending() { tcflush(STDIN_FILENO, TCIFLUSH); }
 
 // An interrupt from outside (SIGTERM, SIGHUP, or SIGINT sent by kill) ends the wait with
 // Interrupted, the terminal's modes back as it unwinds. Any other signal does not count as a
 // key; end of input or an error ends the wait.
-void Keyboard::wait_key() {
+void TerminalKeyboard::wait_key() {
   const SingleKeyMode mode;
   char key;
   do {

@@ -7,20 +7,20 @@
 #include <string>
 #include <string_view>
 
-namespace kovre::host {
+namespace kovre::cp850 {
 
 // The Unicode code point a byte stands for; bytes below 80h are ASCII.
-char32_t cp850_to_unicode(std::uint8_t byte);
+char32_t to_unicode(std::uint8_t byte);
 // The byte that stands for a code point, if the code page has one.
-std::optional<std::uint8_t> cp850_from_unicode(char32_t code_point);
+std::optional<std::uint8_t> from_unicode(char32_t code_point);
 
-std::string cp850_to_utf8(std::string_view cp850);
+std::string to_utf8(std::string_view cp850);
 // Nothing when the text is not well-formed UTF-8 or holds a character the code page lacks.
-std::optional<std::string> utf8_to_cp850(std::string_view utf8);
+std::optional<std::string> from_utf8(std::string_view utf8);
 
 // a-z become A-Z and the accented small letters their capitals; ÿ, ª and º, whose capitals
 // the code page lacks, become Y, A and O. Every other byte stays as it is.
-std::uint8_t cp850_upper(std::uint8_t byte);
-std::string cp850_upper(std::string_view text);
+std::uint8_t upper(std::uint8_t byte);
+std::string upper(std::string_view text);
 
-}  // namespace kovre::host
+}  // namespace kovre::cp850

@@ -1,4 +1,5 @@
 #include "host/interrupt.h"
+#include "host/posix/input_wait.h"
 
 #include <poll.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "host/real_file_system.h"
+#include "host/posix/real_file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "host/host_errors.h"
+#include "host/posix/errno_errors.h"
 
 namespace kovre::host {
 namespace {
@@ -176,7 +176,7 @@ class RealOutputFile final : public OutputFile {
 
 }  // namespace
 
-Outcome<std::uint64_t> RealFileSystem::probe(const std::string& name) {
+Outcome<std::uint64_t> RealFileSystem::measure_creating_if_missing(const std::string& name) {
   const Outcome<std::string> path = names_.host_path(name);
   if (path.error != kNoError) return {.error = path.error};
   struct stat info;

@@ -1,27 +1,16 @@
-#include "host/dos_names.h"
+#include "host/posix/name_resolver.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <optional>
+#include <utility>
 
-#include "host/cp850.h"
+#include "cp850/cp850.h"
+#include "host/dos_name.h"
 
 namespace kovre::host {
 namespace {
-
-namespace error = failure::error;
-
-constexpr std::string_view kForbiddenBytes = "\"|+,;<=>[]:";
-
-bool is_separator(char byte) { return byte == '\\' || byte == '/'; }
-
-bool is_letter(char byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
-
-bool is_forbidden(char byte) {
-  const auto value = static_cast<unsigned char>(byte);
-  return value < 0x20 || value == 0x7F || kForbiddenBytes.find(byte) != std::string_view::npos;
-}
 
 std::string join(const std::string& directory, const std::string& entry) {
   if (directory.empty()) return entry;
@@ -38,8 +27,8 @@ std::optional<std::string> entry_matching(const std::string& directory, std::str
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == ".." || (best && name >= *best)) continue;
-    const std::optional<std::string> as_cp850 = utf8_to_cp850(name);
-    if (as_cp850 && cp850_upper(*as_cp850) == wanted) best = std::string(name);
+    const std::optional<std::string> as_cp850 = cp850::from_utf8(name);
+    if (as_cp850 && cp850::upper(*as_cp850) == wanted) best = std::string(name);
   }
   ::closedir(listing);
   return best;
@@ -49,11 +38,11 @@ std::optional<std::string> entry_matching(const std::string& directory, std::str
 // then one that differs only in case; a component that names nothing (a file yet to be
 // created) keeps its own spelling.
 std::string host_component(const std::string& directory, const std::string& component) {
-  std::string as_utf8 = cp850_to_utf8(component);
+  std::string as_utf8 = cp850::to_utf8(component);
   if (component == "." || component == "..") return as_utf8;
   struct stat info;
   if (::lstat(join(directory, as_utf8).c_str(), &info) == 0) return as_utf8;
-  return entry_matching(directory, cp850_upper(component)).value_or(as_utf8);
+  return entry_matching(directory, cp850::upper(component)).value_or(as_utf8);
 }
 
 std::string resolve(const DosName& name) {
@@ -66,34 +55,11 @@ std::string resolve(const DosName& name) {
 
 }  // namespace
 
-Outcome<DosName> parse_dos_name(std::string_view name) {
-  if (name.empty()) return {.error = error::kBadFileName};
-  if (name.size() >= 2 && is_letter(name[0]) && name[1] == ':') {
-    return {.error = error::kDeviceUnavailable};
-  }
-  DosName parsed;
-  parsed.from_root = is_separator(name.front());
-  std::string component;
-  for (std::size_t at = parsed.from_root ? 1 : 0; at <= name.size(); ++at) {
-    if (at == name.size() || is_separator(name[at])) {
-      // Two separators in a row, or one at the end, leave a component without a name.
-      if (component.empty()) return {.error = error::kBadFileName};
-      parsed.components.push_back(std::move(component));
-      component.clear();
-    } else if (is_forbidden(name[at])) {
-      return {.error = error::kBadFileName};
-    } else {
-      component.push_back(name[at]);
-    }
-  }
-  return {.value = std::move(parsed)};
-}
-
-Outcome<std::string> NameResolver::host_path(const std::string& name) {
+failure::Outcome<std::string> NameResolver::host_path(const std::string& name) {
   if (const auto known = resolved_.find(name); known != resolved_.end()) {
     return {.value = known->second};
   }
-  Outcome<DosName> parsed = parse_dos_name(name);
+  failure::Outcome<DosName> parsed = parse_dos_name(name);
   if (parsed.error != failure::kNoError) return {.error = parsed.error};
   std::string path = resolve(parsed.value);
   resolved_.emplace(name, path);

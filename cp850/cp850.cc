@@ -1,10 +1,10 @@
-#include "host/cp850.h"
+#include "cp850/cp850.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace kovre::host {
+namespace kovre::cp850 {
 namespace {
 
 // Bytes 80h to FFh, in order.
@@ -87,44 +87,44 @@ std::optional<char32_t> next_code_point(std::string_view text, std::size_t& at) 
 
 }  // namespace
 
-char32_t cp850_to_unicode(std::uint8_t byte) {
+char32_t to_unicode(std::uint8_t byte) {
   return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];
 }
 
-std::optional<std::uint8_t> cp850_from_unicode(char32_t code_point) {
+std::optional<std::uint8_t> from_unicode(char32_t code_point) {
   if (code_point < 0x80) return static_cast<std::uint8_t>(code_point);
   const auto found = std::find(kUpperHalf.begin(), kUpperHalf.end(), code_point);
   if (found == kUpperHalf.end()) return std::nullopt;
   return static_cast<std::uint8_t>(0x80 + (found - kUpperHalf.begin()));
 }
 
-std::string cp850_to_utf8(std::string_view cp850) {
+std::string to_utf8(std::string_view cp850) {
   std::string utf8;
   utf8.reserve(cp850.size());
   for (const char byte : cp850) {
-    append_utf8(utf8, cp850_to_unicode(static_cast<std::uint8_t>(byte)));
+    append_utf8(utf8, to_unicode(static_cast<std::uint8_t>(byte)));
   }
   return utf8;
 }
 
-std::optional<std::string> utf8_to_cp850(std::string_view utf8) {
+std::optional<std::string> from_utf8(std::string_view utf8) {
   std::string cp850;
   for (std::size_t at = 0; at < utf8.size();) {
     const std::optional<char32_t> code_point = next_code_point(utf8, at);
     if (!code_point) return std::nullopt;
-    const std::optional<std::uint8_t> byte = cp850_from_unicode(*code_point);
+    const std::optional<std::uint8_t> byte = from_unicode(*code_point);
     if (!byte) return std::nullopt;
     cp850.push_back(static_cast<char>(*byte));
   }
   return cp850;
 }
 
-std::uint8_t cp850_upper(std::uint8_t byte) { return kUpper[byte]; }
+std::uint8_t upper(std::uint8_t byte) { return kUpper[byte]; }
 
-std::string cp850_upper(std::string_view text) {
+std::string upper(std::string_view text) {
   std::string upper(text);
   for (char& byte : upper) byte = static_cast<char>(kUpper[static_cast<std::uint8_t>(byte)]);
   return upper;
 }
 
-}  // namespace kovre::host
+}  // namespace kovre::cp850
