@@ -1,11 +1,13 @@
-// The process entry: picks how the screen is shown, runs the program, and turns a raised
-// error into the fatal report and an interrupt into a clean end.
+// The process entry: answers the command line, picks how the screen is shown, runs the
+// program, and turns a raised error into the fatal report and an interrupt into a clean end.
 #include <memory>
 #include <new>
+#include <span>
 
 #include "console/console.h"
 #include "console/plain_display.h"
 #include "console/terminal_display.h"
+#include "entry/command_line.h"
 #include "entry/fatal_ending.h"
 #include "failure/fatal_error.h"
 #include "host/interrupt.h"
@@ -44,8 +46,13 @@ int run_and_report(kovre::console::Console& console, kovre::host::Keyboard& keyb
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace kovre;
+  // The program's own name, argv[0], is not an argument (and may be missing).
+  const std::span<const char* const> arguments(argv, static_cast<std::size_t>(argc));
+  if (const auto answer = entry::answer_arguments(arguments.subspan(argc > 0 ? 1 : 0))) {
+    return entry::deliver(*answer);
+  }
   host::install_interrupt_handlers();
   host::StdoutOutput output;
   const bool terminal = host::stdout_is_terminal();

@@ -1,5 +1,7 @@
 #include "run/config_reader.h"
 
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "failure/fatal_error.h"
@@ -11,6 +13,7 @@ using failure::Site;
 namespace {
 
 constexpr int kEndOfText = 0x1A;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -94,14 +97,26 @@ void ConfigReader::read_plain(Item& item) {
   }
 }
 
-int ConfigReader::peek() {
-  if (next_ == filled_ && !ended_) {
-    const auto read = file_.read(block_);
+// The first fill reads on until it holds as many bytes as a byte order mark, so that one is
+// seen whole however the reads are cut.
+void ConfigReader::fill() {
+  next_ = 0;
+  filled_ = 0;
+  do {
+    const auto read = file_.read(std::span(block_).subspan(filled_));
     failure::check(Site::kConfigRead, read.error);
-    next_ = 0;
-    filled_ = read.value;
-    ended_ = filled_ == 0;
+    if (read.value == 0) break;
+    filled_ += read.value;
+  } while (at_start_ && filled_ < kByteOrderMark.size());
+  ended_ = filled_ == 0;
+  if (at_start_ && std::string_view(block_.data(), filled_).starts_with(kByteOrderMark)) {
+    next_ = kByteOrderMark.size();
   }
+  at_start_ = false;
+}
+
+int ConfigReader::peek() {
+  while (next_ == filled_ && !ended_) fill();
   if (ended_) return kEnd;
   const int byte = static_cast<unsigned char>(block_[next_]);
   if (byte == kEndOfText) {

@@ -1,6 +1,7 @@
 // Reads the items of the configuration file one after the other. The file is a stream that
-// ends at its physical end or at its first 1Ah byte; it is read in small blocks as the items
-// need them, so whatever follows the last item read is never looked at.
+// ends at its physical end or at its first 1Ah byte, and a UTF-8 byte order mark at its start
+// (which editors on this host write) is not part of it; it is read in small blocks as the
+// items need them, so whatever follows the last item read is never looked at.
 #pragma once
 
 #include <array>
@@ -33,6 +34,7 @@ class ConfigReader {
   static constexpr int kEnd = -1;
   int peek();
   int take();
+  void fill();
   void read_quoted(Item& item);
   void read_plain(Item& item);
 
@@ -41,6 +43,7 @@ class ConfigReader {
   std::size_t next_ = 0;
   std::size_t filled_ = 0;
   bool ended_ = false;
+  bool at_start_ = true;
 };
 
 }  // namespace kovre::run

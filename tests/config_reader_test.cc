@@ -50,12 +50,16 @@ const std::vector<TwoItems> kTwoItemCases = {
     {"code page 850 bytes pass through", "\x82t\xE9,\xB3\xAB", "\x82t\xE9", "\xB3\xAB"},
     {"1Ah ends the stream", "A\r\nB\x1A,C", "A", "B"},
     {"an unclosed quote runs to the end", "A,\"B,C\r\nD", "A", "B,C\r\nD"},
+    {"a byte order mark at the start is skipped", "\xEF\xBB\xBF  \"A\",B", "A", "B"},
+    {"a byte order mark later is part of the item", "A,\xEF\xBB\xBF" "B", "A", "\xEF\xBB\xBF" "B"},
+    {"a part of a byte order mark is kept", "\xEF\xBB" "A,B", "\xEF\xBB" "A", "B"},
 };
 
 // Whatever the reads hand out at a time, the items are the same.
 TEST(ConfigReader, ReadsTwoItems) {
   for (const TwoItems& item : kTwoItemCases) {
-    for (const std::size_t chunk : {std::size_t{1000}, std::size_t{1}, std::size_t{3}}) {
+    for (const std::size_t chunk :
+         {std::size_t{1000}, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
       StringInput input(item.config, chunk);
       ConfigReader reader(input);
       EXPECT_EQ(reader.read_item(Site::kConfigFirstItem), item.first) << item.what;
@@ -73,6 +77,7 @@ struct PastEnd {
 TEST(ConfigReader, AStreamEndingBeforeAnItemRaises62AtThatItem) {
   const std::vector<PastEnd> cases = {
       {"an empty file", "", Site::kConfigFirstItem},
+      {"only a byte order mark", "\xEF\xBB\xBF", Site::kConfigFirstItem},
       {"only spaces", "   ", Site::kConfigFirstItem},
       {"1Ah first", "\x1A" "A,B", Site::kConfigFirstItem},
       {"one line", "C:\\DATA\\PATHS.LST\r\n", Site::kConfigSecondItem},

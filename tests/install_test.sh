@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and makes its Debian package in a temporary
+# folder: the files each holds, the installed program's version, and a manual that renders
+# and lints without a warning. Arguments: the build folder, the project's version.
+set -euo pipefail
+build=$1
+version=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$scratch/prefix" > /dev/null
+installed=$(cd "$scratch/prefix" && find . -type f | sort | tr '\n' ' ')
+[ "$installed" = "./bin/kovre ./share/doc/kovre/copyright ./share/man/man1/kovre.1 " ] ||
+  fail "installed: $installed"
+[ "$("$scratch/prefix/bin/kovre" --version)" = "kovre $version" ] || fail "installed version"
+
+manual=$scratch/prefix/share/man/man1/kovre.1
+warnings=$(MANWIDTH=80 man --warnings -l "$manual" 2>&1 > /dev/null)
+[ -z "$warnings" ] || fail "man: $warnings"
+warnings=$(groff -ww -z -man "$manual" 2>&1)
+[ -z "$warnings" ] || fail "groff: $warnings"
+if command -v mandoc > /dev/null; then
+  mandoc -T lint -W warning "$manual" || fail "mandoc lint"
+else
+  echo "mandoc is not installed: linted with groff only"
+fi
+
+(cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" > /dev/null)
+package=$scratch/kovre_${version}_$(dpkg --print-architecture).deb
+[ -f "$package" ] || fail "no package: $(ls "$scratch")"
+[ "$(dpkg-deb -f "$package" Package Version)" = "Package: kovre
+Version: $version" ] || fail "control: $(dpkg-deb -f "$package")"
+files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 }' | sort | tr '\n' ' ')
+[ "$files" = "./usr/bin/kovre ./usr/share/doc/kovre/copyright ./usr/share/man/man1/kovre.1 " ] ||
+  fail "package files: $files"
+echo "install and package: ok"
