@@ -3,7 +3,9 @@
 include(GNUInstallDirs)
 
 install(TARGETS kovre RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/doc/kovre.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual carries the project's version in its footer.
+configure_file(${PROJECT_SOURCE_DIR}/doc/kovre.1.in ${PROJECT_BINARY_DIR}/kovre.1 @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/kovre.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME kovre)
