@@ -30,7 +30,6 @@ void Console::move_to(int row, int column) {
 }
 
 void Console::beep() {
-  screen_.beep();
   display_.beep(screen_);
 }
 

@@ -56,7 +56,6 @@ void Screen::scroll_up() {
   if (observer_ != nullptr) observer_->row_scrolled_off(rows_[top_]);
   rows_[top_].fill(Cell{' ', colour_});
   top_ = top_ + 1 < rows_.size() ? top_ + 1 : 0;
-  ++scrolls_;
 }
 
 void Screen::move_to(int row, int column) {

@@ -1,5 +1,5 @@
 // The in-memory 80-column text screen: cells of code page 850 bytes with their colours, the
-// cursor, the colour in force, and the beeps asked for. Where an item lands (the fit rule,
+// cursor and the colour in force. Where an item lands (the fit rule,
 // the wrap past column 80, the scroll on the last row) is decided here and nowhere else; how
 // the screen is shown is a Display's business.
 #pragma once
@@ -44,8 +44,6 @@ class Screen {
   int cursor_row() const { return cursor_row_; }
   int cursor_column() const { return cursor_column_; }
   Colour colour() const { return colour_; }
-  std::uint64_t beeps() const { return beeps_; }
-  std::uint64_t scrolls() const { return scrolls_; }
 
   void set_scroll_observer(ScrollObserver* observer) { observer_ = observer; }
 
@@ -60,7 +58,6 @@ class Screen {
   void line_end();
   // Positions outside the screen are clamped to its edge.
   void move_to(int row, int column);
-  void beep() { ++beeps_; }
 
  private:
   void put_run(std::string_view bytes);
@@ -76,8 +73,6 @@ class Screen {
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   Colour colour_ = kLightGrey;
-  std::uint64_t beeps_ = 0;
-  std::uint64_t scrolls_ = 0;
   ScrollObserver* observer_ = nullptr;
 };
 

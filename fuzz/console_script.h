@@ -44,7 +44,7 @@ inline Step next_step(FuzzBytes& bytes) {
   return step;
 }
 
-// A pause does nothing to the screen.
+// A beep and a pause do nothing to the screen.
 inline void apply(const Step& step, console::Screen& screen) {
   switch (step.kind) {
     case Step::Kind::kClear: screen.clear(); break;
@@ -52,7 +52,7 @@ inline void apply(const Step& step, console::Screen& screen) {
     case Step::Kind::kWrite: screen.write(step.text); break;
     case Step::Kind::kLineEnd: screen.line_end(); break;
     case Step::Kind::kMoveTo: screen.move_to(step.row, step.column); break;
-    case Step::Kind::kBeep: screen.beep(); break;
+    case Step::Kind::kBeep:
     case Step::Kind::kPause:
     case Step::Kind::kCount: break;
   }

@@ -46,12 +46,6 @@ Expected expected_from(std::string_view listing) {
   return expected;
 }
 
-std::string row_bytes(const console::Row& row) {
-  std::string bytes;
-  for (const console::Cell& cell : row) bytes += static_cast<char>(cell.byte);
-  return bytes;
-}
-
 // The summary over the status row as the last status item left it.
 std::string summary_row(const Expected& expected, bool status_item_stays) {
   std::string row(console::kColumns, ' ');
@@ -81,7 +75,7 @@ void convert(std::string_view listing, const Expected& expected, int status_row,
   // On the last row the summary's line end scrolls it up by one, like each status item.
   const bool last_row = status_row == kRows;
   const int summary_at = last_row ? kRows - 1 : status_row;
-  expect(row_bytes(screen.screen.row(summary_at)) == summary_row(expected, !last_row),
+  expect(testing::row_bytes(screen.screen.row(summary_at)) == summary_row(expected, !last_row),
          "the summary over the status row");
   expect(screen.cursor() == testing::CursorPosition{last_row ? kRows : status_row + 1, 1},
          "the cursor at the start of the row after the summary");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "expect.h"
+#include "scratch_folder.h"
 #include "cp850/cp850.h"
 #include "host/dos_name.h"
 #include "host/posix/name_resolver.h"
@@ -66,41 +67,25 @@ ErrorNumber plain_check(std::string_view name, Split& split) {
 
 // A directory of entries that differ in case only, in UTF-8 and outside the code page, on two
 // levels; removed as the fuzzer ends. Its host path, plain ASCII, is also its DOS name.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kovre-fuzz-XXXXXX").string();
-    expect(::mkdtemp(pattern.data()) != nullptr, "a scratch directory");
-    path_ = pattern;
+const std::string& scratch() {
+  static const testing::ScratchFolder folder;
+  static const std::string path = [] {
+    const std::string made = folder.path().string();
     Split split;
-    expect(plain_check(path_, split) == failure::kNoError && split.from_root &&
-               std::all_of(path_.begin(), path_.end(),
+    expect(plain_check(made, split) == failure::kNoError && split.from_root &&
+               std::all_of(made.begin(), made.end(),
                            [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }),
            "the scratch directory has a plain DOS name from the root (set TMPDIR to one)");
-    const std::filesystem::path root = path_;
-    for (const char* directory : {"Data", "DATA/Sub", "data"}) {
-      std::filesystem::create_directories(root / directory);
-    }
+    for (const char* directory : {"Data", "DATA/Sub", "data"}) folder.folder(directory);
     for (const char* file : {"PATHS.LST", "paths.lst", "Paths.Lst", "MY LIST.TXT", "Data/Areas.lst",
                              "Data/\u00C9t\u00E9", "Data/\u00E9T\u00C9", "DATA/Sub/\u00FF",
                              "DATA/Sub/y", "\u65E5.TXT", "\xFF\xFE.LST"}) {
-      std::ofstream(root / file) << "x";
+      testing::write_file(folder.path() / file, "x");
     }
-    std::filesystem::create_symlink("LOOP", root / "LOOP");
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  ~ScratchDirectory() { std::filesystem::remove_all(path_); }
-
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-const std::string& scratch() {
-  static const ScratchDirectory directory;
-  return directory.path();
+    std::filesystem::create_symlink("LOOP", folder.path() / "LOOP");
+    return made;
+  }();
+  return path;
 }
 
 bool exists(const std::string& path) {

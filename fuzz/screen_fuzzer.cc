@@ -31,7 +31,6 @@ class PlainScreen {
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }
   Colour colour() const { return colour_; }
-  std::uint64_t beeps() const { return beeps_; }
   std::vector<Row>& scrolled_off() { return scrolled_off_; }
 
   void apply(const Step& step) {
@@ -48,7 +47,7 @@ class PlainScreen {
         row_ = std::clamp(step.row, 1, rows());
         column_ = std::clamp(step.column, 1, kColumns);
         break;
-      case Step::Kind::kBeep: ++beeps_; break;
+      case Step::Kind::kBeep:
       case Step::Kind::kPause:
       case Step::Kind::kCount: break;
     }
@@ -84,18 +83,13 @@ class PlainScreen {
   int row_ = 1;
   int column_ = 1;
   Colour colour_ = console::kLightGrey;
-  std::uint64_t beeps_ = 0;
   std::vector<Row> scrolled_off_;
 };
 
 class RowsTold final : public console::ScrollObserver {
  public:
-  void row_scrolled_off(const Row& row) override {
-    rows.push_back(row);
-    ++count;
-  }
+  void row_scrolled_off(const Row& row) override { rows.push_back(row); }
   std::vector<Row> rows;
-  std::uint64_t count = 0;
 };
 
 void expect_same(const console::Screen& screen, PlainScreen& plain, RowsTold& told) {
@@ -106,8 +100,6 @@ void expect_same(const console::Screen& screen, PlainScreen& plain, RowsTold& to
       screen.cursor_row() == plain.cursor_row() && screen.cursor_column() == plain.cursor_column(),
       "cursor where the plain model has it");
   expect(screen.colour() < 16 && screen.colour() == plain.colour(), "colour in force");
-  expect(screen.beeps() == plain.beeps(), "beeps counted");
-  expect(screen.scrolls() == told.count, "one row told per scroll");
   expect(told.rows == plain.scrolled_off(), "the rows told are the rows scrolled off");
   told.rows.clear();
   plain.scrolled_off().clear();

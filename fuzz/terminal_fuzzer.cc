@@ -22,6 +22,7 @@
 #include "console_script.h"
 #include "expect.h"
 #include "fuzz_bytes.h"
+#include "string_output.h"
 #include "terminal_interpreter.h"
 
 namespace kovre::fuzz {
@@ -29,13 +30,7 @@ namespace {
 
 using console::Row;
 using console::Screen;
-
-class StringOutput final : public console::Output {
- public:
-  void write(std::string_view bytes) override { text += bytes; }
-  void flush() override {}
-  std::string text;
-};
+using testing::StringOutput;
 
 // The rows that scrolled off the model since the terminal was last compared with it.
 using ScrolledRows = std::vector<Row>;
@@ -143,22 +138,24 @@ void run_on_display(int rows, FuzzBytes bytes) {
   Screen screen(rows);
   console::Console console(screen, noting);
   TerminalInterpreter terminal(rows);
+  std::uint64_t beeps = 0;
   while (!bytes.empty()) {
     const Step step = next_step(bytes);
     run_on_console(step, console, now);
+    if (step.kind == Step::Kind::kBeep) ++beeps;
     terminal.feed(output.text);
     output.text.clear();
     // The screen is drawn before each bell.
     if (step.kind == Step::Kind::kBeep) {
       expect_shows(terminal, screen, noting.scrolled);
-      expect(terminal.bells() == screen.beeps(), "one bell per beep");
+      expect(terminal.bells() == beeps, "one bell per beep");
     }
   }
   console.finish();
   terminal.feed(output.text);
   expect_shows(terminal, screen, noting.scrolled);
   expect_restored(terminal);
-  expect(terminal.bells() == screen.beeps(), "one bell per beep");
+  expect(terminal.bells() == beeps, "one bell per beep");
 }
 
 bool blank(const console::Cell& cell) { return cell.byte == ' ' || cell.byte == 0; }

@@ -116,8 +116,9 @@ TEST_F(ConversionTest, EachStatusItemScrollsTheScreenWhenTheStatusRowIsTheLast) 
   QuietConsole small(5);
   files.files[kListing] = listing_of({"C:\\FILES\\A", "C:\\FILES\\B", "C:\\FILES\\C"});
   convert_at(5, small);
-  // Three items and the summary's line end each scrolled once.
-  EXPECT_EQ(small.screen.scrolls(), 4u);
+  // Three items and the summary's line end each scrolled once: the banner-free screen's four
+  // blank rows went off the top.
+  EXPECT_EQ(small.display.scrolled_off, (std::vector<std::string>(4, "")));
   EXPECT_EQ(small.text(1), "* C:\\FILES\\A");
   EXPECT_EQ(small.text(2), "* C:\\FILES\\B");
   EXPECT_EQ(small.text(3), "* C:\\FILES\\C");

@@ -9,17 +9,22 @@
 #include <vector>
 
 #include "cp850/cp850.h"
-#include "scratch_directory.h"
+#include "scratch_folder.h"
 
 namespace kovre::host {
 namespace {
 
+using testing::write_file;
 namespace error = failure::error;
 using failure::ErrorNumber;
 using failure::kNoError;
 using failure::Outcome;
 
-class DosNamesTest : public testing::ScratchDirectory {};
+class DosNamesTest : public ::testing::Test {
+ protected:
+  testing::ScratchFolder scratch_;
+  testing::CurrentDirectory here_{scratch_.path()};
+};
 
 // In an empty directory, where no component matches an entry, a name maps as composed.
 TEST_F(DosNamesTest, MapsOrRefusesNamesAsComposed) {
@@ -127,7 +132,7 @@ TEST_F(DosNamesTest, ChoosesTheSmallestOfManyCaseVariants) {
 }
 
 TEST_F(DosNamesTest, LeadingSeparatorStartsAtTheRoot) {
-  const std::string root = root_.string();
+  const std::string root = scratch_.path().string();
   const bool ascii = std::all_of(root.begin(), root.end(),
                                  [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
   if (!ascii || parse_dos_name(root).error != kNoError) {

@@ -16,11 +16,13 @@
 #include "host/posix/real_file_system.h"
 #include "listing_fixture.h"
 #include "program_run.h"
-#include "scratch_directory.h"
+#include "scratch_folder.h"
 
 namespace kovre {
 namespace {
 
+using testing::read_file;
+using testing::write_file;
 namespace fs = std::filesystem;
 
 using testing::Ending;
@@ -29,22 +31,21 @@ using testing::Limits;
 using testing::numbered_listing;
 using testing::NumberedListing;
 
-class FatalEndToEndTest : public testing::ProgramFolder {
+class FatalEndToEndTest : public ::testing::Test {
  protected:
   void TearDown() override {
     for (const fs::path& mount_point : mounts_) ::umount2(mount_point.c_str(), MNT_DETACH);
-    ProgramFolder::TearDown();
   }
 
-  void put(const fs::path& name, std::string_view bytes) { write_file(work_ / name, bytes); }
-  std::string contents(const fs::path& name) const { return read_file(work_ / name); }
+  void put(const fs::path& name, std::string_view bytes) { write_file(folder_.work / name, bytes); }
+  std::string contents(const fs::path& name) const { return read_file(folder_.work / name); }
 
-  std::map<std::string, std::string> snapshot() const { return testing::snapshot(work_); }
+  std::map<std::string, std::string> snapshot() const { return testing::snapshot(folder_.work); }
 
   // A tmpfs of the given size at the folder of that name in the work folder, unmounted after
   // the test; false when this process may not mount one.
   bool mount_tmpfs(const fs::path& name, std::string_view size) {
-    const fs::path mount_point = work_ / name;
+    const fs::path mount_point = folder_.work / name;
     fs::create_directory(mount_point);
     const std::string options = "size=" + std::string(size);
     if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, options.c_str()) != 0) {
@@ -56,7 +57,7 @@ class FatalEndToEndTest : public testing::ProgramFolder {
   }
 
   bool remount_read_only(const fs::path& name) {
-    const fs::path mount_point = work_ / name;
+    const fs::path mount_point = folder_.work / name;
     if (::mount(nullptr, mount_point.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
       mount_error_ = std::strerror(errno);
       return false;
@@ -66,7 +67,7 @@ class FatalEndToEndTest : public testing::ProgramFolder {
 
   // Runs the program in the work folder, standard output to a file beside the work folder.
   Ending run_kovre(const Limits& limits = {}) {
-    return testing::run_program(work_, root_ / "stdout.txt", limits);
+    return testing::run_program(folder_.work, folder_.root / "stdout.txt", limits);
   }
 
   // Expects the fatal ending: status 255, the report as the last line of the output, and
@@ -80,6 +81,7 @@ class FatalEndToEndTest : public testing::ProgramFolder {
     const std::string screen = ending.output.substr(0, ending.output.size() - report.size());
     EXPECT_NE(screen.find(std::string(screen_line) + "\n"), std::string::npos) << ending.output;
   }
+  testing::RunFolder folder_;
   std::vector<fs::path> mounts_;
   std::string mount_error_;
 };
@@ -154,7 +156,7 @@ TEST_F(FatalEndToEndTest, BackupThatCannotBeReplacedStopsTheRotation) {
   {
     SCOPED_TRACE("read-only old backup");
     put("PATHS.BAK", "\\OLDER\r\n");
-    fs::permissions(work_ / "PATHS.BAK", fs::perms(0444));
+    fs::permissions(folder_.work / "PATHS.BAK", fs::perms(0444));
     const auto before = snapshot();
     expect_report(run_kovre(), "Erreur de chemin/d'accès au fichier", "0004:0005",
                   "* Open AREAS.LST... Ok!");
@@ -162,8 +164,8 @@ TEST_F(FatalEndToEndTest, BackupThatCannotBeReplacedStopsTheRotation) {
   }
   {
     SCOPED_TRACE("directory named as the backup");
-    fs::remove(work_ / "PATHS.BAK");
-    fs::create_directory(work_ / "PATHS.BAK");
+    fs::remove(folder_.work / "PATHS.BAK");
+    fs::create_directory(folder_.work / "PATHS.BAK");
     const auto before = snapshot();
     expect_report(run_kovre(), "Erreur de chemin/d'accès au fichier", "0004:0004",
                   "* Open AREAS.LST... Ok!");
@@ -231,7 +233,7 @@ TEST_F(FatalEndToEndTest, NoHandleLeftForThePathList) {
   expect_report(run_kovre({.open_files = 4}), "Trop de fichiers", "0005:0002",
                 "* Backup... (PATHS.LST to PATHS.BAK)");
   EXPECT_EQ(contents("PATHS.BAK"), kOldPathList);
-  EXPECT_FALSE(fs::exists(work_ / "PATHS.LST"));
+  EXPECT_FALSE(fs::exists(folder_.work / "PATHS.LST"));
 }
 
 }  // namespace

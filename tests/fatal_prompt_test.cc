@@ -14,6 +14,8 @@
 namespace kovre {
 namespace {
 
+using testing::read_file;
+using testing::write_file;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -29,12 +31,12 @@ class FatalPromptTest : public testing::TmuxTest {
   void SetUp() override {
     TmuxTest::SetUp();
     if (IsSkipped()) return;
-    write_file(work_ / "kovre.cnf", "PATHS.LST\r\n");
+    write_file(folder_.work / "kovre.cnf", "PATHS.LST\r\n");
   }
 
   // Runs the program in a new session, its command line ending in the redirection.
   ProgramPane start(const std::string& session, const std::string& redirection = "") {
-    ProgramPane run = pane(session, work_);
+    ProgramPane run = pane(session, folder_.work);
     EXPECT_TRUE(run.start({.redirection = redirection}));
     return run;
   }
@@ -90,7 +92,7 @@ TEST_F(FatalPromptTest, RedirectedRunEndsWithoutPrompt) {
     const char* session;
     std::string redirection;
   } kCases[] = {
-      {"stdout", "> '" + (root_ / "stdout.txt").string() + "'"},
+      {"stdout", "> '" + (folder_.root / "stdout.txt").string() + "'"},
       {"stdin", "< /dev/null"},
   };
   for (const auto& c : kCases) {
@@ -100,7 +102,7 @@ TEST_F(FatalPromptTest, RedirectedRunEndsWithoutPrompt) {
     ASSERT_TRUE(pane.ended()) << pane.screen();
     EXPECT_EQ(pane.status(), "255");
   }
-  const std::string output = read_file(root_ / "stdout.txt");
+  const std::string output = read_file(folder_.root / "stdout.txt");
   EXPECT_NE(output.find(kReport), std::string::npos) << output;
   EXPECT_EQ(output.find(kPrompt), std::string::npos) << output;
   const std::string screen = server_->capture("stdin");

@@ -18,6 +18,8 @@
 namespace kovre {
 namespace {
 
+using testing::read_file;
+using testing::write_file;
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using testing::ProgramPane;
@@ -65,14 +67,14 @@ class HostileBytesTest : public testing::TmuxTest {
   }
 
   fs::path write_script(const std::string& name, const std::string& text) const {
-    const fs::path script = root_ / (name + ".sh");
+    const fs::path script = folder_.root / (name + ".sh");
     write_file(script, text);
     return script;
   }
 
   // A work folder with a configuration file, an old path list and a listing of the fields.
   fs::path put_files(const std::string& name, const std::vector<std::string>& fields) const {
-    const fs::path work = root_ / name;
+    const fs::path work = folder_.root / name;
     write_file(work / "kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
     write_file(work / "PATHS.LST", "\\OLD\r\n");
     write_file(work / "AREAS.LST", testing::listing_of(fields));
@@ -107,7 +109,7 @@ TEST_F(HostileBytesTest, ShowOnlyTheirGlyphsWhenLeftOnTheScreen) {
                                    "* THE END!\n";
 
     const fs::path redirected = put_files(name + "-redirected", {field});
-    const testing::Ending ending = testing::run_program(redirected, root_ / (name + ".txt"));
+    const testing::Ending ending = testing::run_program(redirected, folder_.root / (name + ".txt"));
     EXPECT_EQ(ending.exit, testing::exited(0));
     EXPECT_EQ(ending.output, transcript);
     EXPECT_TRUE(only_glyphs(ending.output));

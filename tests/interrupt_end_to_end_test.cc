@@ -18,11 +18,13 @@
 #include "long_run.h"
 #include "program_run.h"
 #include "pseudo_terminal.h"
-#include "scratch_directory.h"
+#include "scratch_folder.h"
 
 namespace kovre {
 namespace {
 
+using testing::read_file;
+using testing::write_file;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::eventually;
@@ -34,9 +36,10 @@ using testing::Interrupt;
 
 constexpr std::string_view kOldPathList = "\\OLD\\ONE\r\n\\OLD\\TWO\r\n";
 
-class InterruptEndToEndTest : public testing::ProgramFolder,
+class InterruptEndToEndTest : public ::testing::Test,
                               public ::testing::WithParamInterface<Interrupt> {
  protected:
+  testing::RunFolder folder_;
 };
 
 // No one reads the terminal, so it soon takes no more and the run waits on it in the middle
@@ -44,25 +47,25 @@ class InterruptEndToEndTest : public testing::ProgramFolder,
 // ends the wait; the screen is given up, and every line converted is written out.
 TEST_P(InterruptEndToEndTest, ATerminalThatTakesNothingDoesNotHoldTheRun) {
   const testing::NumberedListing made = testing::numbered_listing(50'000);
-  write_file(work_ / "kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
-  write_file(work_ / "PATHS.LST", kOldPathList);
-  write_file(work_ / "AREAS.LST", made.listing);
+  write_file(folder_.work / "kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
+  write_file(folder_.work / "PATHS.LST", kOldPathList);
+  write_file(folder_.work / "AREAS.LST", made.listing);
   testing::PseudoTerminal terminal(testing::kStatusRowLastRows, 80);
   ASSERT_TRUE(terminal.opened());
-  Program program(work_, terminal.terminal());
+  Program program(folder_.work, terminal.terminal());
   int asleep = 0;
   ASSERT_TRUE(eventually([&] {
     asleep = testing::process_state(program.pid()) == 'S' ? asleep + 1 : 0;
     return asleep == 10;
   })) << "the run did not wait on the terminal";
-  ASSERT_TRUE(fs::exists(work_ / "PATHS.LST")) << "the run waited before the conversion";
-  ASSERT_EQ(read_file(work_ / "PATHS.LST"), "") << "lines written out before the run waited";
+  ASSERT_TRUE(fs::exists(folder_.work / "PATHS.LST")) << "the run waited before the conversion";
+  ASSERT_EQ(read_file(folder_.work / "PATHS.LST"), "") << "lines written out before the run waited";
 
   program.send(GetParam().signal);
   ASSERT_TRUE(program.ends_within(10s));
   EXPECT_EQ(program.wait(), exited(128 + GetParam().signal));
-  EXPECT_EQ(read_file(work_ / "PATHS.BAK"), kOldPathList);
-  const std::string path_list = read_file(work_ / "PATHS.LST");
+  EXPECT_EQ(read_file(folder_.work / "PATHS.BAK"), kOldPathList);
+  const std::string path_list = read_file(folder_.work / "PATHS.LST");
   ASSERT_FALSE(path_list.empty());
   EXPECT_LT(path_list.size(), made.path_list.size());
   EXPECT_EQ(path_list.size() % 32, 0u);
@@ -71,11 +74,11 @@ TEST_P(InterruptEndToEndTest, ATerminalThatTakesNothingDoesNotHoldTheRun) {
 
 // With the output redirected, a SIGHUP is a request to stop like the others.
 TEST_P(InterruptEndToEndTest, ARedirectedRunEndsWithTheScreenAsItStood) {
-  const testing::LongRun long_run(work_, testing::kCutShortRecords);
-  const fs::path transcript = root_ / "transcript.txt";
+  const testing::LongRun long_run(folder_.work, testing::kCutShortRecords);
+  const fs::path transcript = folder_.root / "transcript.txt";
   const int output = ::open(transcript.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   ASSERT_GE(output, 0);
-  Program program(work_, output);
+  Program program(folder_.work, output);
   ::close(output);
   ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
   ASSERT_TRUE(program.stop());
@@ -92,13 +95,16 @@ TEST_P(InterruptEndToEndTest, ARedirectedRunEndsWithTheScreenAsItStood) {
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptEndToEndTest, testing::kInterruptSignals,
                          testing::interrupt_name);
 
-class KilledRunTest : public testing::ProgramFolder {};
+class KilledRunTest : public ::testing::Test {
+ protected:
+  testing::RunFolder folder_;
+};
 
 TEST_F(KilledRunTest, KeepsTheOldPathListAsTheBackupAndTheNextRunWorks) {
-  const testing::LongRun long_run(work_, testing::kCutShortRecords);
+  const testing::LongRun long_run(folder_.work, testing::kCutShortRecords);
   {
     const int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    Program program(work_, output);
+    Program program(folder_.work, output);
     ::close(output);
     ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
     ASSERT_TRUE(program.stop());
@@ -108,16 +114,16 @@ TEST_F(KilledRunTest, KeepsTheOldPathListAsTheBackupAndTheNextRunWorks) {
   long_run.expect_files(LongRunEnd::kKilled);
 
   // The next run, on a listing of three records, makes the cut path list the backup.
-  const std::string cut = read_file(work_ / "PATHS.LST");
-  write_file(work_ / "AREAS.LST", testing::listing_of({"\\A", "\\B", "\\C"}));
-  const testing::Ending next = testing::run_program(work_, root_ / "next.txt");
+  const std::string cut = read_file(folder_.work / "PATHS.LST");
+  write_file(folder_.work / "AREAS.LST", testing::listing_of({"\\A", "\\B", "\\C"}));
+  const testing::Ending next = testing::run_program(folder_.work, folder_.root / "next.txt");
   EXPECT_EQ(next.exit, exited(0));
   EXPECT_TRUE(next.output.ends_with("* Backup... (PATHS.LST to PATHS.BAK)\n"
                                     "* 3 directory... Ok!\n"
                                     "* THE END!\n"))
       << next.output;
-  EXPECT_EQ(read_file(work_ / "PATHS.LST"), "\\A\r\n\\B\r\n\\C\r\n");
-  EXPECT_EQ(read_file(work_ / "PATHS.BAK"), cut);
+  EXPECT_EQ(read_file(folder_.work / "PATHS.LST"), "\\A\r\n\\B\r\n\\C\r\n");
+  EXPECT_EQ(read_file(folder_.work / "PATHS.BAK"), cut);
 }
 
 }  // namespace

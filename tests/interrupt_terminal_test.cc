@@ -17,6 +17,7 @@
 namespace kovre {
 namespace {
 
+using testing::write_file;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::eventually;
@@ -46,8 +47,8 @@ class InterruptTerminalTest : public testing::TmuxTest,
 // The program is stopped in the middle of the listing, so that the interrupt surely finds it
 // converting, and goes on once the signal is waiting for it.
 TEST_P(InterruptTerminalTest, DuringTheConversion) {
-  const testing::LongRun long_run(work_, testing::kCutShortRecords);
-  ProgramPane run = pane("kovre", work_);
+  const testing::LongRun long_run(folder_.work, testing::kCutShortRecords);
+  ProgramPane run = pane("kovre", folder_.work);
   ASSERT_TRUE(run.start({.mark_end = true}));
   ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
   run.signal(SIGSTOP);
@@ -71,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptTerminalTest,
 class InterruptedPromptTest : public InterruptTerminalTest {};
 
 TEST_P(InterruptedPromptTest, WhileTheKeyIsAwaited) {
-  write_file(work_ / "kovre.cnf", "PATHS.LST\r\n");
-  ProgramPane run = pane("kovre", work_);
+  write_file(folder_.work / "kovre.cnf", "PATHS.LST\r\n");
+  ProgramPane run = pane("kovre", folder_.work);
   ASSERT_TRUE(run.start({.mark_end = true}));
   // The key wait has the terminal in single-key mode without echo.
   ASSERT_TRUE(eventually([&] { return run.modes_now().contains("-icanon"); })) << run.screen();

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "scratch_directory.h"
+#include "scratch_folder.h"
 
 namespace kovre::testing {
 
@@ -34,9 +34,9 @@ class LongRun {
   // Puts the configuration file, the listing and an old path list in the work folder.
   LongRun(std::filesystem::path work, std::uint64_t records)
       : work_(std::move(work)), records_(records) {
-    ScratchDirectory::write_file(work_ / "kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
-    ScratchDirectory::write_file(work_ / "PATHS.LST", kOldPathList);
-    ScratchDirectory::write_file(work_ / "AREAS.LST", "");
+    write_file(work_ / "kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
+    write_file(work_ / "PATHS.LST", kOldPathList);
+    write_file(work_ / "AREAS.LST", "");
     std::filesystem::resize_file(work_ / "AREAS.LST", records_ * 96);
   }
 
@@ -52,8 +52,8 @@ class LongRun {
   // The old path list is the backup, whole, and the new one holds the lines the run's end
   // leaves.
   void expect_files(LongRunEnd end) const {
-    EXPECT_EQ(ScratchDirectory::read_file(work_ / "PATHS.BAK"), kOldPathList);
-    const std::string path_list = ScratchDirectory::read_file(work_ / "PATHS.LST");
+    EXPECT_EQ(read_file(work_ / "PATHS.BAK"), kOldPathList);
+    const std::string path_list = read_file(work_ / "PATHS.LST");
     ASSERT_FALSE(path_list.empty());
     if (end == LongRunEnd::kFinished) {
       EXPECT_EQ(path_list.size(), records_ * kLine.size());

@@ -16,12 +16,14 @@
 #include "long_run.h"
 #include "program_run.h"
 #include "pseudo_terminal.h"
-#include "scratch_directory.h"
+#include "scratch_folder.h"
 #include "tmux_session.h"
 
 namespace kovre {
 namespace {
 
+using testing::read_file;
+using testing::write_file;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::eventually;
@@ -29,7 +31,10 @@ using testing::exited;
 using testing::LongRunEnd;
 using testing::Program;
 
-class LostOutputTest : public testing::ProgramFolder {};
+class LostOutputTest : public ::testing::Test {
+ protected:
+  testing::RunFolder folder_;
+};
 
 TEST_F(LostOutputTest, APipeClosedByItsReaderLosesOnlyTheScreen) {
   const testing::NumberedListing made = testing::numbered_listing(20'000);
@@ -46,31 +51,31 @@ TEST_F(LostOutputTest, APipeClosedByItsReaderLosesOnlyTheScreen) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    write_file(work_ / "kovre.cnf", c.config);
-    write_file(work_ / "PATHS.LST", "\\OLD\r\n");
-    write_file(work_ / "AREAS.LST", made.listing);
+    write_file(folder_.work / "kovre.cnf", c.config);
+    write_file(folder_.work / "PATHS.LST", "\\OLD\r\n");
+    write_file(folder_.work / "AREAS.LST", made.listing);
     int pipe_ends[2];
     ASSERT_EQ(::pipe2(pipe_ends, O_CLOEXEC), 0);
     ::close(pipe_ends[0]);
-    Program program(work_, pipe_ends[1]);
+    Program program(folder_.work, pipe_ends[1]);
     ::close(pipe_ends[1]);
     ASSERT_TRUE(program.ends_within(10s));
     EXPECT_EQ(program.wait(), c.exit);
-    EXPECT_EQ(read_file(work_ / "PATHS.LST"), c.path_list);
-    EXPECT_EQ(read_file(work_ / "PATHS.BAK"), c.backup);
-    fs::remove(work_ / "PATHS.BAK");
+    EXPECT_EQ(read_file(folder_.work / "PATHS.LST"), c.path_list);
+    EXPECT_EQ(read_file(folder_.work / "PATHS.BAK"), c.backup);
+    fs::remove(folder_.work / "PATHS.BAK");
   }
 }
 
 // No one has the terminal as the controlling one, so no SIGHUP comes: every write fails with
 // EIO.
 TEST_F(LostOutputTest, ATerminalHungUpLosesOnlyTheScreen) {
-  const testing::LongRun long_run(work_, testing::kRunToTheEndRecords);
+  const testing::LongRun long_run(folder_.work, testing::kRunToTheEndRecords);
   // Nothing scrolls on 25 rows: what the run draws before it is stopped fits in what the
   // terminal takes unread.
   testing::PseudoTerminal terminal(25, 80);
   ASSERT_TRUE(terminal.opened());
-  Program program(work_, terminal.terminal());
+  Program program(folder_.work, terminal.terminal());
   ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
   ASSERT_TRUE(program.stop());
   terminal.hang_up();
@@ -86,8 +91,8 @@ class LostPaneTest : public testing::TmuxTest {};
 // program, as an interactive shell does: a SIGHUP that comes after its terminal has gone,
 // which lets the conversion finish.
 TEST_F(LostPaneTest, APaneKilledInTheMiddleOfTheConversionLosesOnlyTheScreen) {
-  const testing::LongRun long_run(work_, testing::kRunToTheEndRecords);
-  testing::ProgramPane run = pane("kovre", work_);
+  const testing::LongRun long_run(folder_.work, testing::kRunToTheEndRecords);
+  testing::ProgramPane run = pane("kovre", folder_.work);
   ASSERT_TRUE(run.start());
   ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
   // Stopped, so that the pane surely goes in the middle of the listing; the kernel lets it go
@@ -105,8 +110,8 @@ TEST_F(LostPaneTest, APaneKilledInTheMiddleOfTheConversionLosesOnlyTheScreen) {
 // Input ends with the hangup, and that ends the wait for a key: the run does not wait for
 // the SIGHUP that may follow.
 TEST_F(LostPaneTest, APaneKilledAtTheKeyPromptEndsTheRun) {
-  write_file(work_ / "kovre.cnf", "PATHS.LST\r\n");
-  testing::ProgramPane run = pane("kovre", work_);
+  write_file(folder_.work / "kovre.cnf", "PATHS.LST\r\n");
+  testing::ProgramPane run = pane("kovre", folder_.work);
   ASSERT_TRUE(run.start());
   ASSERT_TRUE(eventually([&] { return run.modes_now().contains("-icanon"); })) << run.screen();
   ASSERT_EQ(run.kill(), 0);

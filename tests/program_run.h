@@ -22,7 +22,8 @@
 
 #include "cp850/cp850.h"
 #include "run/banner.h"
-#include "scratch_directory.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 
 namespace kovre::testing {
 
@@ -34,7 +35,7 @@ inline constexpr int kStatusRowLastRows = 14;
 inline std::string banner_text() {
   std::string text;
   for (const std::string& line : run::banner()) {
-    text += cp850::to_utf8(line.substr(0, line.find_last_not_of(' ') + 1)) + "\n";
+    text += cp850::to_utf8(without_trailing_blanks(line)) + "\n";
   }
   return text;
 }
@@ -177,7 +178,7 @@ inline Ending run_program(const std::filesystem::path& directory,
   Program program(directory, out, limits);
   ::close(out);
   const Exit exit = program.wait();
-  return {exit, ScratchDirectory::read_file(output)};
+  return {exit, read_file(output)};
 }
 
 // Every file and directory under the folder, with its contents ("<directory>" for one).
@@ -185,7 +186,7 @@ inline std::map<std::string, std::string> snapshot(const std::filesystem::path& 
   std::map<std::string, std::string> found;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     const std::string name = std::filesystem::relative(entry.path(), folder).string();
-    found[name] = entry.is_directory() ? "<directory>" : ScratchDirectory::read_file(entry.path());
+    found[name] = entry.is_directory() ? "<directory>" : read_file(entry.path());
   }
   return found;
 }
@@ -193,7 +194,7 @@ inline std::map<std::string, std::string> snapshot(const std::filesystem::path& 
 // The state letter of a process as /proc shows it (R running, S sleeping, T stopped...), or
 // 0 when there is no such process.
 inline char process_state(pid_t pid) {
-  const std::string stat = ScratchDirectory::read_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
   // The name in parentheses may hold blanks; the state follows its closing parenthesis.
   const std::size_t name_end = stat.rfind(')');
   return name_end == std::string::npos || name_end + 2 >= stat.size() ? 0 : stat[name_end + 2];
@@ -202,7 +203,7 @@ inline char process_state(pid_t pid) {
 // Whether the signal waits to be delivered to the process (while it is stopped, say).
 inline bool signal_pending(pid_t pid, int signal) {
   std::istringstream status(
-      ScratchDirectory::read_file("/proc/" + std::to_string(pid) + "/status"));
+      read_file("/proc/" + std::to_string(pid) + "/status"));
   unsigned long long pending = 0;
   for (std::string line; std::getline(status, line);) {
     // Sent to the process, or to its one thread.

@@ -7,15 +7,9 @@
 #include <vector>
 
 #include "console/console.h"
+#include "screen_text.h"
 
 namespace kovre::testing {
-
-// A row's bytes without the blanks at its end.
-inline std::string row_text(const console::Row& row) {
-  std::string text;
-  for (const console::Cell& cell : row) text += static_cast<char>(cell.byte);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
 
 struct CursorPosition {
   int row;

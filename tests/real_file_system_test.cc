@@ -12,17 +12,22 @@
 #include <set>
 #include <string>
 
-#include "scratch_directory.h"
+#include "scratch_folder.h"
 
 namespace kovre::host {
 namespace {
 
+using testing::read_file;
+using testing::write_file;
 namespace error = failure::error;
 namespace fs = std::filesystem;
 using failure::kNoError;
 
-class RealFileSystemTest : public testing::ScratchDirectory {
+class RealFileSystemTest : public ::testing::Test {
  protected:
+  testing::ScratchFolder scratch_;
+  testing::CurrentDirectory here_{scratch_.path()};
+
   // The names in the scratch directory, for checking that a call left it as it was.
   static std::set<std::string> entries() {
     std::set<std::string> names;

@@ -9,11 +9,13 @@
 
 #include "listing_fixture.h"
 #include "program_run.h"
-#include "scratch_directory.h"
+#include "scratch_folder.h"
 
 namespace kovre {
 namespace {
 
+using testing::read_file;
+using testing::write_file;
 namespace fs = std::filesystem;
 
 constexpr std::string_view kConfig = "data\\paths.lst\r\ndata\\areas.lst\r\n";
@@ -23,9 +25,11 @@ constexpr std::string_view kNewPathList = "\\FILES\\A\r\n\\FILES\\B\r\n\\FILES\\
 using testing::Ending;
 using testing::exited;
 
-class RunEndToEndTest : public testing::ProgramFolder {
+class RunEndToEndTest : public ::testing::Test {
  protected:
-  void put(const fs::path& name, std::string_view bytes) { write_file(work_ / name, bytes); }
+  testing::RunFolder folder_;
+
+  void put(const fs::path& name, std::string_view bytes) { write_file(folder_.work / name, bytes); }
 
   // A config file naming DATA\PATHS.LST and DATA\AREAS.LST, a listing of three records and a
   // partial one, and a path list to keep.
@@ -36,14 +40,14 @@ class RunEndToEndTest : public testing::ProgramFolder {
     put("DATA/PATHS.LST", kOldPathList);
   }
 
-  std::map<std::string, std::string> snapshot() const { return testing::snapshot(work_); }
+  std::map<std::string, std::string> snapshot() const { return testing::snapshot(folder_.work); }
 
-  Ending run_kovre() const { return testing::run_program(work_, root_ / "transcript.txt"); }
+  Ending run_kovre() const { return testing::run_program(folder_.work, folder_.root / "transcript.txt"); }
 };
 
 TEST_F(RunEndToEndTest, ATypicalRunKeepsTheOldPathListAndWritesTheNewOne) {
   put_typical_files();
-  const std::string listing = read_file(work_ / "DATA/AREAS.LST");
+  const std::string listing = read_file(folder_.work / "DATA/AREAS.LST");
   const Ending ending = run_kovre();
   EXPECT_EQ(ending.exit, exited(0));
   EXPECT_EQ(ending.output, testing::banner_text() +
@@ -104,8 +108,8 @@ TEST_F(RunEndToEndTest, AnEmptyPathListIsMadeAnewWithoutABackup) {
                                    "* Open DATA\\AREAS.LST... Ok!\n"
                                    "* 3 directory... Ok!\n"
                                    "* THE END!\n");
-  EXPECT_EQ(read_file(work_ / "DATA/PATHS.LST"), kNewPathList);
-  EXPECT_FALSE(fs::exists(work_ / "DATA/PATHS.BAK"));
+  EXPECT_EQ(read_file(folder_.work / "DATA/PATHS.LST"), kNewPathList);
+  EXPECT_FALSE(fs::exists(folder_.work / "DATA/PATHS.BAK"));
 }
 
 // The endings that keep a file from being lost: each leaves every file as it was.
@@ -124,7 +128,7 @@ TEST_F(RunEndToEndTest, ARotationThatWouldLoseAFileIsRefusedWithStatus1) {
   for (const auto& item : cases) {
     put_typical_files();
     put("kovre.cnf", item.config);
-    put("DATA/PATHS.BAK", read_file(work_ / "DATA/AREAS.LST"));
+    put("DATA/PATHS.BAK", read_file(folder_.work / "DATA/AREAS.LST"));
     const auto before = snapshot();
     const Ending ending = run_kovre();
     EXPECT_EQ(ending.exit, exited(1)) << item.config;

@@ -72,7 +72,7 @@ TEST_F(RunSequence, ShowsTheBannerInBrightWhiteThenWritesInLightGrey) {
   ASSERT_EQ(run(), kNormalEnd);
   for (std::size_t i = 0; i < kBannerLines; ++i) {
     const std::string& line = banner()[i];
-    EXPECT_EQ(screen.text(static_cast<int>(i) + 1), line.substr(0, line.find_last_not_of(' ') + 1));
+    EXPECT_EQ(screen.text(static_cast<int>(i) + 1), testing::without_trailing_blanks(line));
   }
   EXPECT_EQ(screen.screen.row(1)[17].colour, console::kBrightWhite);
   EXPECT_EQ(screen.screen.row(9)[0].colour, console::kBrightWhite);

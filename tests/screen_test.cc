@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "console/number_format.h"
+#include "screen_text.h"
 
 namespace kovre::console {
 namespace {
 
+using testing::row_text;
+
+// All 80 bytes of the row.
 std::string row_text(const Screen& screen, int number) {
-  std::string text;
-  for (const Cell& cell : screen.row(number)) text += static_cast<char>(cell.byte);
-  return text;
+  return testing::row_bytes(screen.row(number));
 }
 
 struct FitCase {
@@ -75,11 +77,7 @@ TEST(ScreenLineEnd, MovesToColumnOneOfTheNextRow) {
 
 class RecordingObserver : public ScrollObserver {
  public:
-  void row_scrolled_off(const Row& row) override {
-    std::string text;
-    for (const Cell& cell : row) text += static_cast<char>(cell.byte);
-    rows.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
-  }
+  void row_scrolled_off(const Row& row) override { rows.push_back(row_text(row)); }
   std::vector<std::string> rows;
 };
 
@@ -93,7 +91,7 @@ TEST(ScreenScroll, LineEndAndWrapOnTheLastRowScrollUpAndKeepTheCursorThere) {
   screen.line_end();
   screen.write("three");
   screen.line_end();  // on the last row: scrolls
-  EXPECT_EQ(screen.scrolls(), 1u);
+  EXPECT_EQ(observer.rows, (std::vector<std::string>{"one"}));
   EXPECT_EQ(screen.cursor_row(), 3);
   EXPECT_EQ(row_text(screen, 1).substr(0, 3), "two");
   EXPECT_EQ(row_text(screen, 2).substr(0, 5), "three");
@@ -102,7 +100,6 @@ TEST(ScreenScroll, LineEndAndWrapOnTheLastRowScrollUpAndKeepTheCursorThere) {
   // An 84-byte item at the start of the last row wraps past it and scrolls once more.
   screen.move_to(3, 1);
   screen.write(std::string(82, 's') + "zz");
-  EXPECT_EQ(screen.scrolls(), 2u);
   EXPECT_EQ(row_text(screen, 2), std::string(80, 's'));
   EXPECT_EQ(row_text(screen, 3).substr(0, 5), "sszz ");
   EXPECT_EQ(observer.rows, (std::vector<std::string>{"one", "two"}));

@@ -33,7 +33,7 @@ class TerminalScreenTest : public testing::TmuxTest {
  protected:
   // A fresh copy of the demo's files.
   fs::path demo_copy(const std::string& name) const {
-    const fs::path copy = root_ / name;
+    const fs::path copy = folder_.root / name;
     fs::copy(fs::path(KOVRE_SOURCE_DIR) / "demo", copy, fs::copy_options::recursive);
     return copy;
   }
@@ -60,7 +60,7 @@ class TerminalScreenTest : public testing::TmuxTest {
 
 TEST_F(TerminalScreenTest, AWidePaneShowsTheModelsScreen) {
   const testing::Ending redirected =
-      testing::run_program(demo_copy("redirected"), root_ / "transcript.txt");
+      testing::run_program(demo_copy("redirected"), folder_.root / "transcript.txt");
   ASSERT_EQ(redirected.exit, testing::exited(0));
   ProgramPane run = pane("wide", demo_copy("wide"));
   ASSERT_TRUE(run.start({.columns = 100, .rows = 30}));

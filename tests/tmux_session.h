@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "eventually.h"
-#include "scratch_directory.h"
+#include "scratch_folder.h"
 
 namespace kovre::testing {
 
@@ -140,7 +140,7 @@ class ProgramPane {
     script += "  echo $status > " + quoted(note("status")) + "\n";
     script += ")\n";
     script += "exec sleep 600\n";
-    ScratchDirectory::write_file(note("sh"), script);
+    write_file(note("sh"), script);
     return server_.start(session_, note("sh"), run.columns, run.rows);
   }
 
@@ -162,7 +162,7 @@ class ProgramPane {
   // The modes among line mode, echo and signal keys that the terminal did not have back
   // after the program ended, "" when it had them all.
   std::string modes_not_given_back() const {
-    const std::set<std::string> modes = words(ScratchDirectory::read_file(note("stty")));
+    const std::set<std::string> modes = words(read_file(note("stty")));
     std::string missing;
     for (const char* mode : {"icanon", "echo", "isig"}) {
       if (!modes.contains(mode) || modes.contains(std::string("-") + mode)) {
@@ -215,7 +215,7 @@ class ProgramPane {
 
   // The file's text without its line end once the line is whole, or "".
   static std::string line(const std::filesystem::path& path) {
-    const std::string text = ScratchDirectory::read_file(path);
+    const std::string text = read_file(path);
     return text.ends_with('\n') ? text.substr(0, text.size() - 1) : "";
   }
 
@@ -227,24 +227,21 @@ class ProgramPane {
 
 // A test in a scratch folder with a tmux server of its own, which ends before the folder
 // goes; skipped where there is no tmux.
-class TmuxTest : public ProgramFolder {
+class TmuxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ProgramFolder::SetUp();
     if (!TmuxServer::available()) GTEST_SKIP() << "tmux is not installed";
-    server_.emplace(root_ / "tmux.socket");
+    server_.emplace(folder_.root / "tmux.socket");
   }
 
-  void TearDown() override {
-    server_.reset();
-    ProgramFolder::TearDown();
-  }
+  void TearDown() override { server_.reset(); }
 
   // A run in the work folder, with its notes in the scratch folder.
   ProgramPane pane(const std::string& session, const std::filesystem::path& work) {
-    return ProgramPane(*server_, session, root_, work);
+    return ProgramPane(*server_, session, folder_.root, work);
   }
 
+  RunFolder folder_;
   std::optional<TmuxServer> server_;
 };
 
