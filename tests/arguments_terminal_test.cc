@@ -13,23 +13,26 @@
 #include "kovre_version.h"
 #include "listing_fixture.h"
 #include "program_run.h"
-#include "scratch_directory.h"
+#include "scratch_folder.h"
 #include "terminal_run.h"
 
 namespace kovre {
 namespace {
 
 using testing::exited;
+using testing::read_file;
+using testing::write_file;
 
-class ArgumentsTerminalTest : public testing::ProgramFolder {
+class ArgumentsTerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ProgramFolder::SetUp();
-    write_file(work_ / "kovre.cnf", "paths.lst,areas.lst");
-    write_file(work_ / "areas.lst", testing::listing_of({"\\FILES\\A"}));
-    write_file(work_ / "paths.lst", "\\OLD\r\n");
-    write_file(work_ / "paths.bak", "\\OLDER\r\n");
+    write_file(folder_.work / "kovre.cnf", "paths.lst,areas.lst");
+    write_file(folder_.work / "areas.lst", testing::listing_of({"\\FILES\\A"}));
+    write_file(folder_.work / "paths.lst", "\\OLD\r\n");
+    write_file(folder_.work / "paths.bak", "\\OLDER\r\n");
   }
+
+  testing::RunFolder folder_;
 };
 
 TEST_F(ArgumentsTerminalTest, AnswersWithoutDrawingOrTouchingAFile) {
@@ -48,15 +51,15 @@ TEST_F(ArgumentsTerminalTest, AnswersWithoutDrawingOrTouchingAFile) {
       {{"\x1b]0;title\a", "--help"}, 2, "",
        "kovre: unrecognized argument '\\x1B]0;title\\x07'; try 'kovre --help'\n"},
   };
-  const auto before = testing::snapshot(work_);
+  const auto before = testing::snapshot(folder_.work);
   for (const auto& item : cases) {
     testing::TerminalRun run;
     run.arguments = item.arguments;
-    const auto ending = testing::run_on_terminal(work_, run);
+    const auto ending = testing::run_on_terminal(folder_.work, run);
     EXPECT_EQ(ending.exit, exited(item.status)) << item.arguments[0];
     EXPECT_EQ(ending.terminal, item.terminal) << item.arguments[0];
     EXPECT_EQ(ending.error, item.error) << item.arguments[0];
-    EXPECT_EQ(testing::snapshot(work_), before) << item.arguments[0];
+    EXPECT_EQ(testing::snapshot(folder_.work), before) << item.arguments[0];
   }
 }
 
@@ -65,11 +68,11 @@ TEST_F(ArgumentsTerminalTest, AnAnswerThatCannotBeWrittenEndsWithStatus1) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   const std::string script = "exec \"$0\" --version > /dev/full 2> \"$1\"";
   const int status = std::system(("sh -c '" + script + "' " KOVRE_BINARY " " +
-                                  (root_ / "error.txt").string())
+                                  (folder_.root / "error.txt").string())
                                      .c_str());
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(read_file(root_ / "error.txt"), "kovre: cannot write to standard output\n");
+  EXPECT_EQ(read_file(folder_.root / "error.txt"), "kovre: cannot write to standard output\n");
 }
 
 }  // namespace
