@@ -39,7 +39,7 @@ class Screen {
   explicit Screen(int rows);
 
   int rows() const { return static_cast<int>(rows_.size()); }
-  // Rows and columns count from 1 at the top left.
+  // Returns the row; rows and columns count from 1 at the top left.
   const Row& row(int number) const { return rows_[index_of(number)]; }
   int cursor_row() const { return cursor_row_; }
   int cursor_column() const { return cursor_column_; }

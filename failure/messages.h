@@ -7,7 +7,8 @@
 
 namespace kovre::failure {
 
-// Code page 850 bytes. A number without a message of its own gets the text of 255.
+// Returns the message as code page 850 bytes. A number without a message of its own gets the
+// text of 255.
 std::string_view message_for(ErrorNumber number);
 
 }  // namespace kovre::failure

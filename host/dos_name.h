@@ -16,7 +16,7 @@ struct DosName {
   std::vector<std::string> components;
 };
 
-// Checks a name as composed and splits it into components: kBadFileName for a name the
+// Checks a name as composed and returns its components, or kBadFileName for a name the
 // file system would refuse, kDeviceUnavailable for a drive letter, since the host has no
 // drives for one to name.
 failure::Outcome<DosName> parse_dos_name(std::string_view name);

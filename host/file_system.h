@@ -22,7 +22,8 @@ using failure::Outcome;
 class InputFile {
  public:
   virtual ~InputFile() = default;
-  // Reads up to buffer.size() bytes; a count of 0 with kNoError is the end of the file.
+  // Reads up to buffer.size() bytes and returns how many it read; a count of 0 with kNoError
+  // is the end of the file.
   virtual Outcome<std::size_t> read(std::span<char> buffer) = 0;
 };
 
@@ -50,7 +51,7 @@ class FileSystem {
   virtual Outcome<std::unique_ptr<InputFile>> open_input(const std::string& name) = 0;
   // Creates the file anew (empty) for sequential output.
   virtual Outcome<std::unique_ptr<OutputFile>> create_output(const std::string& name) = 0;
-  // Whether both names mean one existing file (the same name, or one host file).
+  // Returns whether both names mean one existing file (the same name, or one host file).
   virtual bool same_file(const std::string& a, const std::string& b) = 0;
 };
 

@@ -12,7 +12,7 @@ struct Interrupted {
   int signal;
 };
 
-// As shells report a process ended by a signal.
+// Returns the exit status for a run ended by the signal, as shells report a process it killed.
 constexpr int interrupted_status(int signal) { return 128 + signal; }
 
 // To be called first thing. A signal ignored when the process starts (nohup, a background
@@ -24,7 +24,8 @@ extern volatile std::sig_atomic_t pending_signal;
 [[noreturn]] void throw_interrupted();
 }  // namespace detail
 
-// The signal that asked the run to end, or 0. One load: cheap enough to look at per record.
+// Returns the signal that asked the run to end, or 0. One load: cheap enough to look at per
+// record.
 inline int pending_interrupt() { return detail::pending_signal; }
 
 inline void throw_if_interrupted() {
@@ -34,7 +35,7 @@ inline void throw_if_interrupted() {
 // Once the run is interrupted, the output has a second in all to show the last screen: a
 // terminal that takes nothing (stopped with Ctrl-S) must not hold the process. The first call
 // starts that second; once it is up, a write blocked on the output returns (with EINTR or a
-// short count). Whether it is up.
+// short count). Returns whether it is up.
 bool finishing_time_up();
 
 }  // namespace kovre::host

@@ -10,7 +10,7 @@
 namespace kovre::host {
 
 bool stdout_is_terminal();
-// The terminal's rows, or `fallback` when it reports none.
+// Returns the terminal's rows, or `fallback` when it reports none.
 int terminal_rows(int fallback);
 
 // Writes to standard output. When the reader is gone (a closed pipe, a hung-up terminal)

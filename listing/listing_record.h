@@ -11,8 +11,8 @@ inline constexpr std::size_t kRecordSize = 96;
 inline constexpr std::size_t kPathFieldOffset = 30;
 inline constexpr std::size_t kPathFieldSize = 30;
 
-// The path of a record of kRecordSize bytes: its path field without the blanks before and
-// after it. Only blanks go; a TAB or a NUL stays part of the path.
+// Returns the path of a record of kRecordSize bytes: its path field without the blanks before
+// and after it. Only blanks go; a TAB or a NUL stays part of the path.
 std::string_view path_of(const char* record);
 
 }  // namespace kovre::listing

@@ -9,7 +9,7 @@ namespace kovre::run {
 
 inline constexpr std::size_t kBannerLines = 10;
 
-// Code page 850 bytes, one string a line, without line ends.
+// Returns the banner as code page 850 bytes, one string a line, without line ends.
 const std::array<std::string, kBannerLines>& banner();
 
 }  // namespace kovre::run

@@ -26,6 +26,7 @@ class ConfigReader {
   // dropped, its leading TABs dropped and its trailing spaces removed. NUL bytes are dropped
   // from every item. Raises error 62 at `site` when the stream ends before the item's first
   // byte, error 14 at `site` when the item is too long; a failed read raises at kConfigRead.
+  // Returns the item.
   std::string read_item(failure::Site site);
 
  private:
