@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -108,67 +109,51 @@ TEST_F(FatalEndToEndTest, ConfigurationWithOneItemEndsAtTheSecondRead) {
   }
 }
 
-TEST_F(FatalEndToEndTest, BadNamesEndAtTheirFirstUse) {
+// Failures before the conversion: the configuration file and the path list are left as they
+// were, and nothing is created. Each case starts from the same three files, and some change
+// the folder first.
+TEST_F(FatalEndToEndTest, FailuresBeforeTheConversionChangeNothing) {
+  const auto nothing = [](const fs::path&) {};
   const struct {
     const char* what;
     std::string_view config;
+    std::function<void(const fs::path& work)> prepare;
     std::string_view message;
     std::string_view location;
     std::string_view screen_line;
   } kCases[] = {
-      {"forbidden character", "PATHS.LST\r\nAREAS+.LST\r\n", "Nom de fichier incorrect",
+      {"forbidden character", "PATHS.LST\r\nAREAS+.LST\r\n", nothing, "Nom de fichier incorrect",
        "0003:0001", "* Open AREAS+.LST..."},
-      {"colon inside the name", "PATHS.LST\r\nDATA:AREAS.LST\r\n", "Nom de fichier incorrect",
-       "0003:0001", "* Open DATA:AREAS.LST..."},
-      {"drive letter", "PATHS.LST\r\nC:\\DATA\\AREAS.LST\r\n", "Périphérique non disponible",
-       "0003:0001", "* Open C:\\DATA\\AREAS.LST..."},
-      {"listing in a missing directory", "PATHS.LST\r\nNODIR\\AREAS.LST\r\n",
+      {"colon inside the name", "PATHS.LST\r\nDATA:AREAS.LST\r\n", nothing,
+       "Nom de fichier incorrect", "0003:0001", "* Open DATA:AREAS.LST..."},
+      {"drive letter", "PATHS.LST\r\nC:\\DATA\\AREAS.LST\r\n", nothing,
+       "Périphérique non disponible", "0003:0001", "* Open C:\\DATA\\AREAS.LST..."},
+      {"listing in a missing directory", "PATHS.LST\r\nNODIR\\AREAS.LST\r\n", nothing,
        "Chemin d'accès introuvable", "0003:0001", "* Open NODIR\\AREAS.LST..."},
-      {"path list in a missing directory", "NODIR\\PATHS.LST\r\nAREAS.LST\r\n",
+      {"path list in a missing directory", "NODIR\\PATHS.LST\r\nAREAS.LST\r\n", nothing,
        "Chemin d'accès introuvable", "0004:0001", "* Open AREAS.LST... Ok!"},
+      {"a path list name too short for a backup name", "AB\r\nAREAS.LST\r\n",
+       [](const fs::path& work) { write_file(work / "AB", kOldPathList); },
+       "Appel de fonction interdit", "0004:0003", "* Open AREAS.LST... Ok!"},
+      {"a read-only old backup", "PATHS.LST\r\nAREAS.LST\r\n",
+       [](const fs::path& work) {
+         write_file(work / "PATHS.BAK", "\\OLDER\r\n");
+         fs::permissions(work / "PATHS.BAK", fs::perms(0444));
+       },
+       "Erreur de chemin/d'accès au fichier", "0004:0005", "* Open AREAS.LST... Ok!"},
+      {"a directory named as the backup", "PATHS.LST\r\nAREAS.LST\r\n",
+       [](const fs::path& work) { fs::create_directory(work / "PATHS.BAK"); },
+       "Erreur de chemin/d'accès au fichier", "0004:0004", "* Open AREAS.LST... Ok!"},
   };
-  put("PATHS.LST", kOldPathList);
-  put("AREAS.LST", testing::listing_record("\\A"));
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(folder_.work)) fs::remove_all(entry.path());
     put("kovre.cnf", c.config);
-    // Neither the configuration file nor the path list is touched, and nothing is created.
+    put("PATHS.LST", kOldPathList);
+    put("AREAS.LST", testing::listing_record("\\A"));
+    c.prepare(folder_.work);
     const auto before = snapshot();
     expect_report(run_kovre(), c.message, c.location, c.screen_line);
-    EXPECT_EQ(snapshot(), before);
-  }
-}
-
-TEST_F(FatalEndToEndTest, ShortPathListNameHasNoBackupName) {
-  put("kovre.cnf", "AB\r\nAREAS.LST\r\n");
-  put("AB", kOldPathList);
-  put("AREAS.LST", testing::listing_record("\\A"));
-  const auto before = snapshot();
-  expect_report(run_kovre(), "Appel de fonction interdit", "0004:0003", "* Open AREAS.LST... Ok!");
-  EXPECT_EQ(snapshot(), before);
-}
-
-TEST_F(FatalEndToEndTest, BackupThatCannotBeReplacedStopsTheRotation) {
-  put("kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
-  put("PATHS.LST", kOldPathList);
-  put("AREAS.LST", testing::listing_record("\\A"));
-
-  {
-    SCOPED_TRACE("read-only old backup");
-    put("PATHS.BAK", "\\OLDER\r\n");
-    fs::permissions(folder_.work / "PATHS.BAK", fs::perms(0444));
-    const auto before = snapshot();
-    expect_report(run_kovre(), "Erreur de chemin/d'accès au fichier", "0004:0005",
-                  "* Open AREAS.LST... Ok!");
-    EXPECT_EQ(snapshot(), before);
-  }
-  {
-    SCOPED_TRACE("directory named as the backup");
-    fs::remove(folder_.work / "PATHS.BAK");
-    fs::create_directory(folder_.work / "PATHS.BAK");
-    const auto before = snapshot();
-    expect_report(run_kovre(), "Erreur de chemin/d'accès au fichier", "0004:0004",
-                  "* Open AREAS.LST... Ok!");
     EXPECT_EQ(snapshot(), before);
   }
 }

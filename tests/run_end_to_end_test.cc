@@ -45,71 +45,66 @@ class RunEndToEndTest : public ::testing::Test {
   Ending run_kovre() const { return testing::run_program(folder_.work, folder_.root / "transcript.txt"); }
 };
 
-TEST_F(RunEndToEndTest, ATypicalRunKeepsTheOldPathListAndWritesTheNewOne) {
-  put_typical_files();
-  const std::string listing = read_file(folder_.work / "DATA/AREAS.LST");
-  const Ending ending = run_kovre();
-  EXPECT_EQ(ending.exit, exited(0));
-  EXPECT_EQ(ending.output, testing::banner_text() +
-                                   "* Open config file... Ok!\n"
-                                   "* Open DATA\\AREAS.LST... Ok!\n"
-                                   "* Backup... (DATA\\PATHS.LST to DATA\\PATHS.BAK)\n"
-                                   "* 3 directory... Ok!\n"
-                                   "* THE END!\n");
-  EXPECT_EQ(snapshot(), (std::map<std::string, std::string>{
-                            {"kovre.cnf", std::string(kConfig)},
-                            {"DATA", "<directory>"},
-                            {"DATA/AREAS.LST", listing},
-                            {"DATA/PATHS.BAK", std::string(kOldPathList)},
-                            {"DATA/PATHS.LST", std::string(kNewPathList)},
-                        }));
-}
-
-TEST_F(RunEndToEndTest, AMissingOrEmptyConfigFileEndsWithStatus1AndLeavesNothing) {
-  for (const bool empty_file : {false, true}) {
-    if (empty_file) put("kovre.cnf", "");
+// Each ending the run chooses for itself, from the files it finds: the exit status, the
+// screen after the banner, and every file the folder holds afterwards.
+TEST_F(RunEndToEndTest, EndingsByTheFilesFound) {
+  using Files = std::map<std::string, std::string>;
+  const std::string listing = testing::listing_of({"\\FILES\\A", "\\FILES\\B", "\\FILES\\C"}) +
+                              testing::listing_record("\\FILES\\D").substr(0, 95);
+  const std::string config(kConfig);
+  const std::string old_list(kOldPathList);
+  const std::string new_list(kNewPathList);
+  const std::string kOpened = "* Open config file... Ok!\n* Open DATA\\AREAS.LST...";
+  const struct {
+    const char* what;
+    Files before;
+    int status;
+    std::string screen;
+    Files after;
+  } cases[] = {
+      {"a typical run keeps the old path list and writes the new one",
+       {{"kovre.cnf", config}, {"DATA/AREAS.LST", listing}, {"DATA/PATHS.LST", old_list}},
+       0,
+       kOpened + " Ok!\n* Backup... (DATA\\PATHS.LST to DATA\\PATHS.BAK)\n"
+                 "* 3 directory... Ok!\n* THE END!\n",
+       {{"kovre.cnf", config}, {"DATA", "<directory>"}, {"DATA/AREAS.LST", listing},
+        {"DATA/PATHS.BAK", old_list}, {"DATA/PATHS.LST", new_list}}},
+      {"an empty path list is made anew without a backup",
+       {{"kovre.cnf", config}, {"DATA/AREAS.LST", listing}, {"DATA/PATHS.LST", ""}},
+       0,
+       kOpened + " Ok!\n* 3 directory... Ok!\n* THE END!\n",
+       {{"kovre.cnf", config}, {"DATA", "<directory>"}, {"DATA/AREAS.LST", listing},
+        {"DATA/PATHS.LST", new_list}}},
+      {"a missing config file leaves nothing",
+       {},
+       1,
+       "* Open config file...\n* ERROR: config file not found or access denied!!! (KOVRE.CNF)\n",
+       {}},
+      {"an empty config file is deleted",
+       {{"kovre.cnf", ""}},
+       1,
+       "* Open config file...\n* ERROR: config file not found or access denied!!! (KOVRE.CNF)\n",
+       {}},
+      {"a missing listing leaves the path list alone",
+       {{"kovre.cnf", config}, {"DATA/PATHS.LST", old_list}},
+       1,
+       kOpened + "\n* ERROR: listing file not found or access denied!!! (DATA\\AREAS.LST)\n",
+       {{"kovre.cnf", config}, {"DATA", "<directory>"}, {"DATA/PATHS.LST", old_list}}},
+      {"an empty listing is deleted and the path list left alone",
+       {{"kovre.cnf", config}, {"DATA/AREAS.LST", ""}, {"DATA/PATHS.LST", old_list}},
+       1,
+       kOpened + "\n* ERROR: listing file not found or access denied!!! (DATA\\AREAS.LST)\n",
+       {{"kovre.cnf", config}, {"DATA", "<directory>"}, {"DATA/PATHS.LST", old_list}}},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.what);
+    for (const auto& entry : fs::directory_iterator(folder_.work)) fs::remove_all(entry.path());
+    for (const auto& [name, bytes] : item.before) put(name, bytes);
     const Ending ending = run_kovre();
-    EXPECT_EQ(ending.exit, exited(1));
-    EXPECT_EQ(ending.output,
-              testing::banner_text() +
-                  "* Open config file...\n"
-                  "* ERROR: config file not found or access denied!!! (KOVRE.CNF)\n");
-    EXPECT_TRUE(snapshot().empty());
+    EXPECT_EQ(ending.exit, exited(item.status));
+    EXPECT_EQ(ending.output, testing::banner_text() + item.screen);
+    EXPECT_EQ(snapshot(), item.after);
   }
-}
-
-TEST_F(RunEndToEndTest, AMissingOrEmptyListingEndsWithStatus1AndLeavesThePathListAlone) {
-  for (const bool empty_file : {false, true}) {
-    put("kovre.cnf", kConfig);
-    put("DATA/PATHS.LST", kOldPathList);
-    if (empty_file) put("DATA/AREAS.LST", "");
-    const Ending ending = run_kovre();
-    EXPECT_EQ(ending.exit, exited(1));
-    EXPECT_EQ(ending.output,
-              testing::banner_text() +
-                  "* Open config file... Ok!\n"
-                  "* Open DATA\\AREAS.LST...\n"
-                  "* ERROR: listing file not found or access denied!!! (DATA\\AREAS.LST)\n");
-    EXPECT_EQ(snapshot(), (std::map<std::string, std::string>{
-                              {"kovre.cnf", std::string(kConfig)},
-                              {"DATA", "<directory>"},
-                              {"DATA/PATHS.LST", std::string(kOldPathList)},
-                          }));
-  }
-}
-
-TEST_F(RunEndToEndTest, AnEmptyPathListIsMadeAnewWithoutABackup) {
-  put_typical_files();
-  put("DATA/PATHS.LST", "");
-  const Ending ending = run_kovre();
-  EXPECT_EQ(ending.exit, exited(0));
-  EXPECT_EQ(ending.output, testing::banner_text() +
-                                   "* Open config file... Ok!\n"
-                                   "* Open DATA\\AREAS.LST... Ok!\n"
-                                   "* 3 directory... Ok!\n"
-                                   "* THE END!\n");
-  EXPECT_EQ(read_file(folder_.work / "DATA/PATHS.LST"), kNewPathList);
-  EXPECT_FALSE(fs::exists(folder_.work / "DATA/PATHS.BAK"));
 }
 
 // The endings that keep a file from being lost: each leaves every file as it was.

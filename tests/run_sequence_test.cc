@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,20 +133,64 @@ TEST_F(RunSequence, AnOldBackupIsReplacedWithoutAMessage) {
   EXPECT_EQ(screen.text(kFirstMessageRow + 3), "* 3 directory... Ok!");
 }
 
-TEST_F(RunSequence, AMissingOrEmptyPathListIsMadeAnewWithoutABackup) {
-  for (const bool empty_file : {true, false}) {
+// What the rotation does with the path list, by what it holds and by its name: only a full
+// path list not named like its own backup becomes the backup; an empty one is deleted and made
+// anew; a full one named like its backup is left alone and the run takes the error exit.
+TEST_F(RunSequence, ThePathListByItsContentsAndName) {
+  const std::string converted[] = {"* 3 directory... Ok!", "* THE END!"};
+  const struct {
+    const char* what;
+    const char* config;
+    const char* path_list;
+    std::optional<std::string> contents;
+    int status;
+    std::vector<std::string> rows;
+    // Each name's contents afterwards; nothing for a file that is not there.
+    std::map<std::string, std::optional<std::string>> after;
+  } cases[] = {
+      {"missing", "c:\\data\\paths.lst,c:\\data\\areas.lst", kPathList, std::nullopt, kNormalEnd,
+       {converted[0], converted[1]}, {{kPathList, kNewPathList}, {kBackup, std::nullopt}}},
+      {"empty", "c:\\data\\paths.lst,c:\\data\\areas.lst", kPathList, "", kNormalEnd,
+       {converted[0], converted[1]}, {{kPathList, kNewPathList}, {kBackup, std::nullopt}}},
+      {"full, named like its backup", "c:\\data\\paths.bak,c:\\data\\areas.lst", kBackup,
+       kOldPathList, kErrorExit,
+       {"* ERROR: path list name ends in BAK!!! (C:\\DATA\\PATHS.BAK)", ""},
+       {{kBackup, kOldPathList}}},
+      {"empty, named like its backup", "c:\\data\\paths.bak,c:\\data\\areas.lst", kBackup, "",
+       kNormalEnd, {converted[0], converted[1]}, {{kBackup, kNewPathList}}},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.what);
     FakeFileSystem fresh;
-    fresh.files[kConfig] = files.files[kConfig];
+    fresh.files[kConfig] = item.config;
     fresh.files[kListing] = files.files[kListing];
-    if (empty_file) fresh.files[kPathList] = "";
+    if (item.contents) fresh.files[item.path_list] = *item.contents;
     QuietConsole fresh_screen;
-    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh), kNormalEnd);
-    EXPECT_EQ(fresh_screen.text(kFirstMessageRow + 2), "* 3 directory... Ok!");
-    EXPECT_EQ(fresh_screen.text(kFirstMessageRow + 3), "* THE END!");
-    EXPECT_EQ(fresh.file(kPathList), kNewPathList);
-    EXPECT_FALSE(fresh.exists(kBackup));
-    EXPECT_TRUE(std::find(fresh.log.begin(), fresh.log.end(), "remove C:\\DATA\\PATHS.LST") !=
-                fresh.log.end());
+    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh), item.status);
+    for (std::size_t i = 0; i < item.rows.size(); ++i) {
+      EXPECT_EQ(fresh_screen.text(kFirstMessageRow + 2 + static_cast<int>(i)), item.rows[i]);
+    }
+    for (const auto& [name, contents] : item.after) {
+      EXPECT_EQ(fresh.exists(name), contents.has_value()) << name;
+      if (contents) {
+        EXPECT_EQ(fresh.file(name), *contents) << name;
+      }
+    }
+    const auto logged = [&](const std::string& prefix) {
+      return std::any_of(fresh.log.begin(), fresh.log.end(),
+                         [&](const std::string& entry) { return entry.starts_with(prefix); });
+    };
+    if (item.status == kErrorExit) {
+      // A beep, the message, a beep; nothing deleted, renamed or written.
+      EXPECT_EQ(fresh_screen.display.beeps,
+                (std::vector<CursorPosition>{{kFirstMessageRow + 2, 1}, {kFirstMessageRow + 3, 1}}));
+      EXPECT_EQ(fresh_screen.cursor(), (CursorPosition{kFirstMessageRow + 3, 1}));
+      EXPECT_FALSE(logged("remove ") || logged("rename ") || logged("create_output"));
+    } else {
+      EXPECT_TRUE(fresh_screen.display.beeps.empty());
+      // The empty file the probe found, or made, is deleted before the new one is written.
+      EXPECT_TRUE(logged("remove " + std::string(item.path_list)));
+    }
   }
 }
 
@@ -209,21 +255,6 @@ TEST_F(RunSequence, AMissingOrEmptyListingIsReportedAndThePathListLeftAlone) {
     EXPECT_EQ(fresh.file(kPathList), kOldPathList);
     EXPECT_EQ(fresh.files.size(), 2u);
   }
-}
-
-TEST_F(RunSequence, AFullPathListNamedLikeItsBackupIsLeftAlone) {
-  files.files[kConfig] = "c:\\data\\paths.bak\r\nc:\\data\\areas.lst\r\n";
-  files.files[kBackup] = kOldPathList;
-  ASSERT_EQ(run(), kErrorExit);
-  expect_error_exit(screen, {kFirstMessageRow + 2, 1}, kFirstMessageRow + 2,
-                    "* ERROR: path list name ends in BAK!!! (C:\\DATA\\PATHS.BAK)");
-  expect_untouched(kBackup, kOldPathList);
-}
-
-TEST_F(RunSequence, AnEmptyPathListNamedLikeItsBackupIsMadeAnew) {
-  files.files[kConfig] = "c:\\data\\paths.bak\r\nc:\\data\\areas.lst\r\n";
-  ASSERT_EQ(run(), kNormalEnd);
-  EXPECT_EQ(files.file(kBackup), kNewPathList);
 }
 
 TEST_F(RunSequence, AListingThatIsThePathListOrItsBackupStopsTheRunBeforeTheRotation) {
