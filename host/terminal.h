@@ -23,7 +23,6 @@ class StdoutOutput : public console::Output {
   ~StdoutOutput() override;
   void write(std::string_view bytes) override;
   void flush() override;
-  bool lost() const { return lost_; }
 
  private:
   std::string buffer_;

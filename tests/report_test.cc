@@ -12,7 +12,7 @@ namespace {
 
 std::string as_utf8(std::string_view cp850) {
   std::string out;
-  console::append_glyphs(out, cp850);
+  for (const char byte : cp850) out += console::glyph(static_cast<std::uint8_t>(byte));
   return out;
 }
 

@@ -11,9 +11,8 @@ namespace kovre::testing {
 class StringOutput : public console::Output {
  public:
   void write(std::string_view bytes) override { text += bytes; }
-  void flush() override { ++flushes; }
+  void flush() override {}
   std::string text;
-  int flushes = 0;
 };
 
 }  // namespace kovre::testing
