@@ -12,8 +12,13 @@ constexpr std::size_t kSendThreshold = 64 * 1024;
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(Output& output, int rows, Clock clock)
-    : output_(output), renderer_(rows), clock_(std::move(clock)) {}
+TerminalDisplay::TerminalDisplay(Output& output, int rows, Clock clock, TerminalSetup setup)
+    : output_(output),
+      renderer_(rows, setup.colours),
+      clock_(std::move(clock)),
+      check_(std::move(setup.check)) {
+  if (setup.size) renderer_.resize(*setup.size);
+}
 
 void TerminalDisplay::row_scrolled_off(const Row& row) {
   renderer_.scroll_off(pending_, row);
@@ -37,8 +42,9 @@ void TerminalDisplay::beep(const Screen& screen) {
 }
 
 void TerminalDisplay::finish(const Screen& screen) {
+  check_terminal();
   renderer_.draw(pending_, screen);
-  TerminalRenderer::restore(pending_);
+  renderer_.restore(pending_);
   send();
 }
 
@@ -57,9 +63,15 @@ void TerminalDisplay::write_through(std::string_view text) {
 }
 
 void TerminalDisplay::draw(const Screen& screen) {
+  check_terminal();
   renderer_.draw(pending_, screen);
   last_draw_ = clock_();
   send();
+}
+
+void TerminalDisplay::check_terminal() {
+  if (!check_) return;
+  if (const std::optional<TerminalSize> size = check_()) renderer_.resize(*size);
 }
 
 void TerminalDisplay::send() {

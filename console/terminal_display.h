@@ -14,12 +14,24 @@
 
 namespace kovre::console {
 
+// Asked before each drawing: the terminal's size when it must be drawn anew (it was resized,
+// or the shell had it while the program was stopped), nullopt while it is as last drawn.
+using TerminalCheck = std::function<std::optional<TerminalSize>()>;
+
+struct TerminalSetup {
+  Colours colours = Colours::kShown;
+  // The terminal's size when it is known; without it, the screen's rows by 80 columns.
+  std::optional<TerminalSize> size;
+  TerminalCheck check;
+};
+
 class TerminalDisplay : public Display {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   static constexpr std::chrono::milliseconds kFrameInterval{33};
 
-  TerminalDisplay(Output& output, int rows, Clock clock = std::chrono::steady_clock::now);
+  TerminalDisplay(Output& output, int rows, Clock clock = std::chrono::steady_clock::now,
+                  TerminalSetup setup = {});
 
   void row_scrolled_off(const Row& row) override;
   void changed(const Screen& screen) override;
@@ -29,11 +41,13 @@ class TerminalDisplay : public Display {
 
  private:
   void draw(const Screen& screen);
+  void check_terminal();
   void send();
 
   Output& output_;
   TerminalRenderer renderer_;
   Clock clock_;
+  TerminalCheck check_;
   // Empty until the first draw, so the first change is drawn at once.
   std::optional<std::chrono::steady_clock::time_point> last_draw_;
   unsigned changes_since_clock_ = 0;

@@ -1,5 +1,6 @@
 #include "console/terminal_renderer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "console/glyphs.h"
@@ -31,11 +32,19 @@ void move_cursor(std::string& out, int row, int column) {
 
 }  // namespace
 
-TerminalRenderer::TerminalRenderer(int rows) : drawn_(static_cast<std::size_t>(rows)) {}
+TerminalRenderer::TerminalRenderer(int rows, Colours colours)
+    : model_rows_(rows), colours_(colours), drawn_(static_cast<std::size_t>(rows)) {}
 
-// The terminal's content is unknown until it is cleared once, in the colours of a blank.
+void TerminalRenderer::resize(TerminalSize size) {
+  drawn_.resize(static_cast<std::size_t>(std::clamp(size.rows, 1, model_rows_)));
+  columns_ = std::clamp(size.columns, 1, kColumns);
+  started_ = false;
+}
+
+// The terminal's content and colour are unknown until it is cleared, in the colours of a blank.
 void TerminalRenderer::start(std::string& out) {
   started_ = true;
+  colour_ = -1;
   out += kAutowrapOff;
   set_colour(out, kLightGrey);
   out += kClearScreen;
@@ -43,7 +52,7 @@ void TerminalRenderer::start(std::string& out) {
 }
 
 void TerminalRenderer::set_colour(std::string& out, Colour colour) {
-  if (colour_ == colour) return;
+  if (colour_ == colour || colours_ == Colours::kNone) return;
   out += kColourSequences[colour & 0x0F];
   colour_ = colour;
 }
@@ -54,13 +63,13 @@ void TerminalRenderer::draw_row(std::string& out, int number, const Row& row) {
   Row& drawn = drawn_[static_cast<std::size_t>(number - 1)];
   constexpr int kRewriteGap = 8;
   int column = 0;
-  while (column < kColumns) {
+  while (column < columns_) {
     if (drawn[column] == row[column]) {
       ++column;
       continue;
     }
     int end = column + 1;
-    for (int unchanged = 0; end < kColumns && unchanged <= kRewriteGap; ++end) {
+    for (int unchanged = 0; end < columns_ && unchanged <= kRewriteGap; ++end) {
       unchanged = drawn[end] == row[end] ? unchanged + 1 : 0;
     }
     while (drawn[end - 1] == row[end - 1]) --end;
@@ -74,15 +83,25 @@ void TerminalRenderer::draw_row(std::string& out, int number, const Row& row) {
 }
 
 void TerminalRenderer::draw(std::string& out, const Screen& screen) {
-  if (!started_) start(out);
-  for (int number = 1; number <= screen.rows() && number <= static_cast<int>(drawn_.size()); ++number) {
-    draw_row(out, number, screen.row(number));
+  const int rows = static_cast<int>(drawn_.size());
+  // The rows that end at the cursor's, or the first ones while those fill the terminal.
+  const int first_row = std::clamp(screen.cursor_row() - rows, 0, model_rows_ - rows);
+  if (first_row != first_row_) {
+    first_row_ = first_row;
+    started_ = false;
   }
-  move_cursor(out, screen.cursor_row(), screen.cursor_column());
+  if (!started_) start(out);
+  for (int number = 1; number <= rows && first_row_ + number <= screen.rows(); ++number) {
+    draw_row(out, number, screen.row(first_row_ + number));
+  }
+  move_cursor(out, screen.cursor_row() - first_row_, std::min(screen.cursor_column(), columns_));
 }
 
 void TerminalRenderer::scroll_off(std::string& out, const Row& leaving) {
   if (!started_) start(out);
+  // A terminal shorter than the screen does not show the row that leaves it; the next draw
+  // brings the rows it shows up to date.
+  if (first_row_ > 0) return;
   draw_row(out, 1, leaving);
   set_colour(out, kLightGrey);
   move_cursor(out, static_cast<int>(drawn_.size()), 1);
@@ -91,8 +110,8 @@ void TerminalRenderer::scroll_off(std::string& out, const Row& leaving) {
   drawn_.back().fill(Cell{});
 }
 
-void TerminalRenderer::restore(std::string& out) {
-  out += kResetAttributes;
+void TerminalRenderer::restore(std::string& out) const {
+  if (colours_ == Colours::kShown) out += kResetAttributes;
   out += kAutowrapOn;
 }
 

@@ -1,8 +1,12 @@
 // The process entry: answers the command line, picks how the screen is shown, runs the
 // program, and turns a raised error into the fatal report and an interrupt into a clean end.
+#include <chrono>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "console/console.h"
 #include "console/plain_display.h"
@@ -14,6 +18,7 @@
 #include "host/posix/real_file_system.h"
 #include "host/posix/terminal_keyboard.h"
 #include "host/terminal.h"
+#include "host/terminal_signals.h"
 #include "run/run_sequence.h"
 
 namespace {
@@ -21,10 +26,25 @@ namespace {
 // Where no terminal tells its size, the screen has the PC's 25 rows.
 constexpr int kDefaultRows = 25;
 
-std::unique_ptr<kovre::console::Display> make_display(kovre::console::Output& output, bool terminal,
-                                                      int rows) {
-  if (terminal) return std::make_unique<kovre::console::TerminalDisplay>(output, rows);
-  return std::make_unique<kovre::console::PlainDisplay>(output);
+// The terminal display, with its colours unless NO_COLOR says otherwise, told of every
+// resize and of every return from a stop, which its signal handlers give the terminal back
+// for.
+std::unique_ptr<kovre::console::Display> make_terminal_display(
+    kovre::console::Output& output, int rows, std::optional<kovre::console::TerminalSize> size) {
+  using namespace kovre;
+  console::TerminalSetup setup{
+      .colours = host::colours_wanted() ? console::Colours::kShown : console::Colours::kNone,
+      .size = size,
+      .check = []() -> std::optional<console::TerminalSize> {
+        if (!host::terminal_changed()) return std::nullopt;
+        return host::terminal_size();
+      }};
+  // What the display sends at the end, sent on each stop too.
+  std::string give_back;
+  console::TerminalRenderer(rows, setup.colours).restore(give_back);
+  host::install_terminal_signal_handlers(give_back);
+  return std::make_unique<console::TerminalDisplay>(output, rows, std::chrono::steady_clock::now,
+                                                    std::move(setup));
 }
 
 // The files are opened and closed in here, so all of them are closed when this returns or
@@ -55,9 +75,13 @@ int main(int argc, char** argv) {
   }
   host::install_interrupt_handlers();
   host::StdoutOutput output;
-  const bool terminal = host::stdout_is_terminal();
-  console::Screen screen(terminal ? host::terminal_rows(kDefaultRows) : kDefaultRows);
-  const auto display = make_display(output, terminal, screen.rows());
+  const bool terminal = host::stdout_takes_escape_sequences();
+  const std::optional<console::TerminalSize> size =
+      terminal ? host::terminal_size() : std::nullopt;
+  console::Screen screen(size ? size->rows : kDefaultRows);
+  const std::unique_ptr<console::Display> display =
+      terminal ? make_terminal_display(output, screen.rows(), size)
+               : std::make_unique<console::PlainDisplay>(output);
   console::Console console(screen, *display);
   host::TerminalKeyboard keyboard;
   try {

@@ -91,7 +91,7 @@ void run_on_renderer(int rows, FuzzBytes bytes) {
   terminal.feed(out);
   expect_shows(terminal, screen, scroll.scrolled);
   out.clear();
-  console::TerminalRenderer::restore(out);
+  renderer.restore(out);
   terminal.feed(out);
   expect_restored(terminal);
   expect(terminal.bells() == 0, "no bell from the renderer");

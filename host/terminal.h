@@ -1,17 +1,24 @@
-// Standard output as the console's device: whether it is a terminal, how many rows it has,
-// and a buffered writer that outlives the terminal going away.
+// Standard output as the console's device: whether it is a terminal that takes escape
+// sequences, whether colours are wanted, its size, and a buffered writer that outlives the
+// terminal going away.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/output.h"
+#include "console/terminal_renderer.h"
 
 namespace kovre::host {
 
-bool stdout_is_terminal();
-// Returns the terminal's rows, or `fallback` when it reports none.
-int terminal_rows(int fallback);
+// Returns whether standard output is a terminal that TERM names as taking escape sequences: a
+// TERM that is unset, empty or "dumb" (an editor's shell buffer, some CI logs) gets plain lines.
+bool stdout_takes_escape_sequences();
+// Returns false when NO_COLOR is set to anything but the empty string.
+bool colours_wanted();
+// Returns the terminal's size, or nullopt when it reports none.
+std::optional<console::TerminalSize> terminal_size();
 
 // Writes to standard output. When the reader is gone (a closed pipe, a hung-up terminal)
 // writing stops quietly: the screen is lost, the run goes on. Once the run is interrupted,

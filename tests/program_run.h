@@ -19,11 +19,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "cp850/cp850.h"
 #include "run/banner.h"
 #include "scratch_folder.h"
 #include "screen_text.h"
+
+extern char** environ;
 
 namespace kovre::testing {
 
@@ -64,6 +67,33 @@ inline void PrintTo(const Exit& exit, std::ostream* out) {
   }
 }
 
+// Changes to the environment a run gets: a value to set, or nullopt to unset.
+using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
+
+// The environment a run gets: the test's own with TERM=xterm (a test runner started without a
+// TERM must not turn every terminal test plain), and the changes on top.
+inline std::vector<std::string> program_environment(const EnvironmentChanges& changes = {}) {
+  EnvironmentChanges wanted = {{"TERM", "xterm"}};
+  for (const auto& [name, value] : changes) wanted[name] = value;
+  std::vector<std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable = *entry;
+    if (!wanted.contains(variable.substr(0, variable.find('=')))) variables.push_back(variable);
+  }
+  for (const auto& [name, value] : wanted) {
+    if (value) variables.push_back(name + "=" + *value);
+  }
+  return variables;
+}
+
+// The C form of a list of strings, ended by a null pointer; valid while `strings` lives.
+inline std::vector<char*> pointers_to(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& text : strings) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // The program as a running child; one still running when this goes is killed and reaped.
 class Program {
  public:
@@ -71,8 +101,10 @@ class Program {
   // (a file, a pipe's end, a terminal), which the test may close once this returns.
   Program(const std::filesystem::path& directory, int output, const Limits& limits = {}) {
     const std::string folder = directory.string();
+    std::vector<std::string> variables = program_environment();
+    const std::vector<char*> environment = pointers_to(variables);
     pid_ = ::fork();
-    if (pid_ == 0) exec_kovre(folder, output, limits);
+    if (pid_ == 0) exec_kovre(folder, output, limits, environment.data());
     EXPECT_GT(pid_, 0) << "fork failed";
   }
   Program(const Program&) = delete;
@@ -130,7 +162,7 @@ class Program {
 
   // In the child: only calls that are safe between fork and exec.
   [[noreturn]] static void exec_kovre(const std::string& directory, int output,
-                                      const Limits& limits) {
+                                      const Limits& limits, char* const* environment) {
     const int input = ::open("/dev/null", O_RDONLY);
     if (input < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
     ::dup2(input, STDIN_FILENO);
@@ -156,7 +188,9 @@ class Program {
       const rlimit limit{*limits.open_files, *limits.open_files};
       if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
     }
-    ::execl(KOVRE_BINARY, KOVRE_BINARY, static_cast<char*>(nullptr));
+    char program[] = KOVRE_BINARY;
+    char* const arguments[] = {program, nullptr};
+    ::execve(KOVRE_BINARY, arguments, environment);
     ::_exit(127);
   }
 

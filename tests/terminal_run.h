@@ -23,14 +23,11 @@
 
 #include "program_run.h"
 
-extern char** environ;
-
 namespace kovre::testing {
 
 struct TerminalRun {
   std::vector<std::string> arguments;
-  // Variables to set, or to unset where the value is nullopt; the rest is the test's own.
-  std::map<std::string, std::optional<std::string>> environment;
+  EnvironmentChanges environment;
   int rows = 25;
   int columns = 80;
 };
@@ -42,27 +39,6 @@ struct TerminalEnding {
 };
 
 namespace detail {
-
-inline std::vector<std::string> environment_for(const TerminalRun& run) {
-  std::vector<std::string> variables;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string variable = *entry;
-    if (!run.environment.contains(variable.substr(0, variable.find('=')))) {
-      variables.push_back(variable);
-    }
-  }
-  for (const auto& [name, value] : run.environment) {
-    if (value) variables.push_back(name + "=" + *value);
-  }
-  return variables;
-}
-
-inline std::vector<char*> pointers_to(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& text : strings) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
 
 // Appends what the descriptor has to `to`; false once it is at its end (EIO for a terminal
 // whose other end is closed).
@@ -97,9 +73,9 @@ inline TerminalEnding run_on_terminal(const std::filesystem::path& directory,
 
   std::vector<std::string> arguments = {KOVRE_BINARY};
   arguments.insert(arguments.end(), run.arguments.begin(), run.arguments.end());
-  std::vector<std::string> variables = detail::environment_for(run);
-  const std::vector<char*> argv = detail::pointers_to(arguments);
-  const std::vector<char*> envp = detail::pointers_to(variables);
+  std::vector<std::string> variables = program_environment(run.environment);
+  const std::vector<char*> argv = pointers_to(arguments);
+  const std::vector<char*> envp = pointers_to(variables);
   const std::string folder = directory.string();
 
   const pid_t pid = ::fork();
