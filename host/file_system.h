@@ -53,6 +53,9 @@ class FileSystem {
   virtual Outcome<std::unique_ptr<OutputFile>> create_output(const std::string& name) = 0;
   // Returns whether both names mean one existing file (the same name, or one host file).
   virtual bool same_file(const std::string& a, const std::string& b) = 0;
+  // Returns the name as the file system spells it: each part that names an existing entry
+  // (found by any case) as that entry is spelt, the others as given.
+  virtual std::string spelling(const std::string& name) = 0;
 };
 
 }  // namespace kovre::host

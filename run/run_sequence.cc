@@ -26,9 +26,21 @@ using ErrorMessage = std::optional<std::string>;
 
 constexpr std::string_view kConfigFileName = "kovre.cnf";
 
+// A file's name as kovre.cnf writes it, which the file system is given (so a file the run
+// creates takes that spelling), and as the screen shows it: upper-cased.
+struct Name {
+  std::string written;
+  std::string shown;
+};
+
+Name name_as_written(std::string written) {
+  std::string shown = cp850::upper(written);
+  return {std::move(written), std::move(shown)};
+}
+
 struct Names {
-  std::string path_list;
-  std::string listing;
+  Name path_list;
+  Name listing;
 };
 
 std::string error_line(std::string_view failure, const std::string& name) {
@@ -53,41 +65,47 @@ void show_banner(Console& console) {
   console.set_colour(console::kLightGrey);
 }
 
-ErrorMessage check_config_file(Console& console, FileSystem& files, const std::string& name) {
+ErrorMessage check_config_file(Console& console, FileSystem& files, const Name& name) {
   console.write("* Open config file... ");
-  if (remove_if_empty(files, name, Site::kConfigProbe, Site::kConfigDelete)) {
-    return error_line("config file not found or access denied", name);
+  if (remove_if_empty(files, name.written, Site::kConfigProbe, Site::kConfigDelete)) {
+    return error_line("config file not found or access denied", name.shown);
   }
   console.write_line("Ok!");
   return std::nullopt;
 }
 
-Names read_names(FileSystem& files, const std::string& config_name) {
-  const auto config = files.open_input(config_name);
+Names read_names(FileSystem& files, const Name& config_name) {
+  const auto config = files.open_input(config_name.written);
   failure::check(Site::kConfigOpen, config.error);
   ConfigReader reader(*config.value);
   std::string path_list = reader.read_item(Site::kConfigFirstItem);
   std::string listing = reader.read_item(Site::kConfigSecondItem);
-  return {cp850::upper(path_list), cp850::upper(listing)};
+  return {name_as_written(std::move(path_list)), name_as_written(std::move(listing))};
 }
 
-ErrorMessage check_listing(Console& console, FileSystem& files, const std::string& listing) {
-  console.write("* Open " + listing + "... ");
-  if (remove_if_empty(files, listing, Site::kListingProbe, Site::kListingDelete)) {
-    return error_line("listing file not found or access denied", listing);
+ErrorMessage check_listing(Console& console, FileSystem& files, const Name& listing) {
+  console.write("* Open " + listing.shown + "... ");
+  if (remove_if_empty(files, listing.written, Site::kListingProbe, Site::kListingDelete)) {
+    return error_line("listing file not found or access denied", listing.shown);
   }
   console.write_line("Ok!");
   return std::nullopt;
 }
 
+// The backup's name, shown and as the file system is given it: from the path list's name as
+// the file system spells it, so the backup of an existing paths.lst is paths.bak.
+Name backup_of(FileSystem& files, const Name& path_list) {
+  return {backup_file_name(files.spelling(path_list.written)), backup_name(path_list.shown)};
+}
+
 // A listing that is the path list, or its backup, would be lost to the rotation.
 ErrorMessage find_listing_clash(FileSystem& files, const Names& names) {
-  if (files.same_file(names.listing, names.path_list)) {
-    return error_line("listing file is the path list", names.listing);
+  if (files.same_file(names.listing.written, names.path_list.written)) {
+    return error_line("listing file is the path list", names.listing.shown);
   }
-  if (has_backup_name(names.path_list) &&
-      files.same_file(names.listing, backup_name(names.path_list))) {
-    return error_line("listing file is the path list backup", names.listing);
+  if (has_backup_name(names.path_list.shown) &&
+      files.same_file(names.listing.written, backup_of(files, names.path_list).written)) {
+    return error_line("listing file is the path list backup", names.listing.shown);
   }
   return std::nullopt;
 }
@@ -95,16 +113,19 @@ ErrorMessage find_listing_clash(FileSystem& files, const Names& names) {
 // An empty path list is only removed; a full one becomes the backup, replacing the old one.
 ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& names) {
   if (ErrorMessage clash = find_listing_clash(files, names)) return clash;
-  if (remove_if_empty(files, names.path_list, Site::kPathListProbe, Site::kPathListDelete)) {
+  const Name& path_list = names.path_list;
+  if (remove_if_empty(files, path_list.written, Site::kPathListProbe, Site::kPathListDelete)) {
     return std::nullopt;
   }
-  const std::string backup = backup_name(names.path_list);
-  if (backup == names.path_list) return error_line("path list name ends in BAK", names.path_list);
+  const Name backup = backup_of(files, path_list);
+  if (backup.shown == path_list.shown) {
+    return error_line("path list name ends in BAK", path_list.shown);
+  }
   // The probe creates the backup when there is none, so deleting it cannot miss.
-  failure::check(Site::kBackupProbe, files.measure_creating_if_missing(backup).error);
-  failure::check(Site::kBackupDelete, files.remove(backup));
-  failure::check(Site::kBackupRename, files.rename(names.path_list, backup));
-  console.write_line("* Backup... (" + names.path_list + " to " + backup + ")");
+  failure::check(Site::kBackupProbe, files.measure_creating_if_missing(backup.written).error);
+  failure::check(Site::kBackupDelete, files.remove(backup.written));
+  failure::check(Site::kBackupRename, files.rename(path_list.written, backup.written));
+  console.write_line("* Backup... (" + path_list.shown + " to " + backup.shown + ")");
   return std::nullopt;
 }
 
@@ -121,8 +142,8 @@ struct ConversionFiles {
 };
 
 ConversionFiles open_conversion_files(FileSystem& files, const Names& names) {
-  return {opened(files.open_input(names.listing), Site::kListingOpen),
-          opened(files.create_output(names.path_list), Site::kPathListCreate)};
+  return {opened(files.open_input(names.listing.written), Site::kListingOpen),
+          opened(files.create_output(names.path_list.written), Site::kPathListCreate)};
 }
 
 void end_run(Console& console, ConversionFiles& conversion) {
@@ -143,7 +164,7 @@ int error_exit(Console& console, const std::string& message) {
 int rebuild_path_list(Console& console, FileSystem& files) {
   show_banner(console);
   host::throw_if_interrupted();
-  const std::string config_name = cp850::upper(kConfigFileName);
+  const Name config_name = name_as_written(std::string(kConfigFileName));
   if (ErrorMessage error = check_config_file(console, files, config_name)) {
     return error_exit(console, *error);
   }

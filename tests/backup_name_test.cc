@@ -24,6 +24,29 @@ TEST(BackupName, ReplacesTheLastThreeBytesWhateverTheyAre) {
   }
 }
 
+// The name a backup is created under keeps the path list's spelling; the mark is in lower case
+// only where all three bytes it replaces are lower-case letters.
+TEST(BackupName, TheFileNameFollowsThePathListsSpelling) {
+  const struct {
+    const char* spelt;
+    const char* backup;
+  } cases[] = {
+      {"paths.lst", "paths.bak"},
+      {"PATHS.LST", "PATHS.BAK"},
+      {"Paths.Lst", "Paths.BAK"},
+      {"data\\paths.lSt", "data\\paths.BAK"},
+      {"paths.l5t", "paths.BAK"},
+      {"paths.ls_", "paths.BAK"},
+      {"r\x82sum\x82.\x82t\x82", "r\x82sum\x82.bak"},
+      {"paths.b\xE1k", "paths.BAK"},
+      {"abc", "bak"},
+      {"paths.bak", "paths.bak"},
+  };
+  for (const auto& names : cases) {
+    EXPECT_EQ(backup_file_name(names.spelt), names.backup) << names.spelt;
+  }
+}
+
 TEST(BackupName, ANameShorterThanThreeBytesRaises5) {
   for (const char* name : {"AB", "A", ""}) {
     EXPECT_FALSE(has_backup_name(name)) << name;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "console/console.h"
 #include "console/glyphs.h"
@@ -145,6 +148,114 @@ TEST(TerminalDisplay, DrawsAtMostOncePerFrameButAlwaysBeforeABeepAndAtTheEnd) {
   console.finish();
   EXPECT_NE(output.text.rfind("end"), std::string::npos);
   EXPECT_TRUE(output.text.ends_with("\x1b[0m\x1b[?7h")) << "the terminal's own attributes back";
+}
+
+// Without colours the renderer still places, clears and turns autowrap off and on, but no
+// SGR sequence (one ending in "m") ever goes out.
+TEST(TerminalRenderer, WithoutColoursSendsNoSgrSequence) {
+  Screen screen(3);
+  screen.set_colour(kBrightWhite);
+  screen.write("A");
+  screen.set_colour(1);
+  screen.write("B");
+  TerminalRenderer renderer(3, Colours::kNone);
+  std::string out;
+  renderer.draw(out, screen);
+  Row leaving;
+  leaving[0] = Cell{'X', kBrightWhite};
+  renderer.scroll_off(out, leaving);
+  renderer.restore(out);
+  EXPECT_EQ(out, "\x1b[?7l\x1b[2J\x1b[1;1HAB\x1b[1;3H\x1b[1;1HX \x1b[3;1H\n\x1b[?7h");
+}
+
+struct Window {
+  const char* what;
+  TerminalSize terminal;
+  int cursor_row;
+  // The first model row the terminal shows, and the terminal row its cursor is on.
+  int first_shown;
+  int cursor_on;
+};
+
+// A screen of six rows, "1" to "6" in their first column and "9" in column 79, on terminals
+// of other sizes: a shorter one shows the rows that end at the cursor's, a narrower one cuts
+// each row at its edge, and nothing is ever addressed outside the terminal.
+TEST(TerminalRenderer, ATerminalOfAnotherSizeShowsWholeRowsAroundTheCursor) {
+  const Window cases[] = {
+      {"taller and wider", {40, 200}, 6, 1, 6},
+      {"shorter, cursor at the bottom", {3, 80}, 6, 4, 3},
+      {"shorter, cursor in the middle", {3, 80}, 4, 2, 3},
+      {"shorter, cursor near the top", {3, 80}, 2, 1, 2},
+      {"narrower", {6, 10}, 6, 1, 6},
+  };
+  for (const Window& item : cases) {
+    Screen screen(6);
+    for (int row = 1; row <= 6; ++row) {
+      screen.move_to(row, 1);
+      screen.write(std::to_string(row));
+      screen.move_to(row, 79);
+      screen.write("9");
+    }
+    screen.move_to(item.cursor_row, 1);
+    TerminalRenderer renderer(6);
+    std::string out;
+    renderer.draw(out, screen);
+    renderer.resize(item.terminal);
+    out.clear();
+    renderer.draw(out, screen);
+    std::string expected = "\x1b[?7l\x1b[0;37;40m\x1b[2J";
+    for (int row = 1; row <= std::min(item.terminal.rows, 6); ++row) {
+      const std::string at = "\x1b[" + std::to_string(row) + ";";
+      expected += at + "1H" + std::to_string(item.first_shown + row - 1);
+      if (item.terminal.columns >= 80) expected += at + "79H9";
+    }
+    expected += "\x1b[" + std::to_string(item.cursor_on) + ";1H";
+    EXPECT_EQ(out, expected) << item.what;
+  }
+}
+
+// The rows that scroll off a screen taller than the terminal are never on it: nothing is
+// sent for them, and the next draw brings the terminal up to date.
+TEST(TerminalRenderer, AShorterTerminalGetsNoScrollOfRowsItDoesNotShow) {
+  Screen screen(4);
+  screen.move_to(4, 1);
+  TerminalRenderer renderer(4);
+  renderer.resize({2, 80});
+  std::string out;
+  renderer.draw(out, screen);
+  screen.write("A");
+  screen.line_end();
+  out.clear();
+  renderer.scroll_off(out, Row{});
+  EXPECT_EQ(out, "");
+  renderer.draw(out, screen);
+  EXPECT_EQ(out, "\x1b[1;1HA\x1b[2;1H");
+}
+
+// A resize, or a return from a stop, makes the next frame draw everything anew.
+TEST(TerminalDisplay, DrawsTheWholeScreenAnewWhenTheTerminalChanged) {
+  using namespace std::chrono;
+  steady_clock::time_point now{seconds(100)};
+  std::optional<TerminalSize> change;
+  StringOutput output;
+  TerminalDisplay display(output, 3, [&] { return now; },
+                          {.colours = Colours::kShown,
+                           .size = TerminalSize{3, 80},
+                           .check = [&] { return std::exchange(change, std::nullopt); }});
+  Screen screen(3);
+  Console console(screen, display);
+  console.write("ABC");
+  now += milliseconds(40);
+  for (int i = 0; i < 64; ++i) console.move_to(1, 4);
+  output.text.clear();
+  now += milliseconds(40);
+  for (int i = 0; i < 64; ++i) console.move_to(1, 4);
+  EXPECT_EQ(output.text, "\x1b[1;4H") << "unchanged: only the cursor";
+  change = TerminalSize{3, 2};
+  output.text.clear();
+  now += milliseconds(40);
+  for (int i = 0; i < 64; ++i) console.move_to(1, 4);
+  EXPECT_EQ(output.text, "\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[1;1HAB\x1b[1;2H");
 }
 
 }  // namespace

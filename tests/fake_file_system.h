@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "cp850/cp850.h"
 #include "failure/error_number.h"
 #include "host/file_system.h"
 
@@ -92,8 +93,8 @@ class FakeFileSystem final : public host::FileSystem {
   FailurePlan plan;
 
   void fail(Call call, int nth, ErrorNumber number) { plan.fail(call, nth, number); }
-  bool exists(const std::string& name) const { return files.contains(resolve(name)); }
-  const std::string& file(const std::string& name) const { return files.at(resolve(name)); }
+  bool exists(const std::string& name) const { return files.contains(find(name)); }
+  const std::string& file(const std::string& name) const { return files.at(find(name)); }
 
   host::Outcome<std::uint64_t> measure_creating_if_missing(const std::string& name) override {
     if (const ErrorNumber error = enter(Call::kProbe, "probe " + name)) return {0, error};
@@ -120,8 +121,9 @@ class FakeFileSystem final : public host::FileSystem {
     if (const ErrorNumber error = enter(Call::kOpenInput, "open_input " + name)) {
       return {nullptr, error};
     }
-    if (!exists(name)) return {nullptr, failure::error::kFileNotFound};
-    return {std::make_unique<StringInput>(file(name), read_chunk, &plan)};
+    const auto found = files.find(resolve(name));
+    if (found == files.end()) return {nullptr, failure::error::kFileNotFound};
+    return {std::make_unique<StringInput>(found->second, read_chunk, &plan)};
   }
 
   host::Outcome<std::unique_ptr<host::OutputFile>> create_output(const std::string& name) override {
@@ -135,8 +137,10 @@ class FakeFileSystem final : public host::FileSystem {
 
   bool same_file(const std::string& a, const std::string& b) override {
     log.push_back("same_file " + a + " " + b);
-    return exists(a) && resolve(a) == resolve(b);
+    return files.contains(resolve(a)) && resolve(a) == resolve(b);
   }
+
+  std::string spelling(const std::string& name) override { return resolve(name); }
 
  private:
   // Appends to the file as it writes, so a test sees what a failure leaves behind.
@@ -162,10 +166,27 @@ class FakeFileSystem final : public host::FileSystem {
     std::string name_;
   };
 
-  std::string resolve(const std::string& name) const {
-    const auto alias = aliases.find(name);
-    return alias == aliases.end() ? name : alias->second;
+  // The file the program's name means: found once, as a host file system finds it, and then
+  // the same for the rest of the run, even once that file is renamed or deleted.
+  std::string resolve(const std::string& name) {
+    return resolved_.try_emplace(name, find(name)).first->second;
   }
+
+  // An alias, then a file of exactly that name, then one whose name differs only in case; a
+  // name that finds none stands for itself.
+  std::string find(const std::string& name) const {
+    const std::string wanted = cp850::upper(name);
+    for (const auto& [alias, file] : aliases) {
+      if (cp850::upper(alias) == wanted) return file;
+    }
+    if (files.contains(name)) return name;
+    for (const auto& [existing, bytes] : files) {
+      if (cp850::upper(existing) == wanted) return existing;
+    }
+    return name;
+  }
+
+  std::map<std::string, std::string> resolved_;
 
   ErrorNumber enter(Call call, std::string entry) {
     if (before) before(entry);

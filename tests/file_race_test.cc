@@ -39,7 +39,7 @@ struct Race {
 
 TEST(FileRaceTest, ChangeBetweenTwoCallsIsFatal) {
   const Race kRaces[] = {
-      {"configuration file gone after its probe", "open_input KOVRE.CNF",
+      {"configuration file gone after its probe", "open_input kovre.cnf",
        [](Files& files) { files.erase("KOVRE.CNF"); }, error::kFileNotFound, Site::kConfigOpen,
        {{"AREAS.LST", kListing}, {"PATHS.LST", kOldPathList}}},
       {"listing gone after its probe", "open_input AREAS.LST",

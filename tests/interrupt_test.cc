@@ -69,7 +69,7 @@ int interrupted_run(const Case& c) {
 TEST(InterruptTest, ASignalDuringAPhaseEndsTheRunBeforeTheNext) {
   const Case kCases[] = {
       // The configuration file is read to its end before the run stops.
-      {"configuration check", "probe KOVRE.CNF", "open_input KOVRE.CNF", kFiles},
+      {"configuration check", "probe kovre.cnf", "open_input kovre.cnf", kFiles},
       {"listing check", "probe AREAS.LST", "probe AREAS.LST", kFiles},
       {"rotation",
        "rename PATHS.LST PATHS.BAK",

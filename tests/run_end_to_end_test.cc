@@ -95,6 +95,27 @@ TEST_F(RunEndToEndTest, EndingsByTheFilesFound) {
        1,
        kOpened + "\n* ERROR: listing file not found or access denied!!! (DATA\\AREAS.LST)\n",
        {{"kovre.cnf", config}, {"DATA", "<directory>"}, {"DATA/PATHS.LST", old_list}}},
+      {"a path list in lower case keeps its name, and its backup is in lower case too",
+       {{"kovre.cnf", config}, {"data/areas.lst", listing}, {"data/paths.lst", old_list}},
+       0,
+       kOpened + " Ok!\n* Backup... (DATA\\PATHS.LST to DATA\\PATHS.BAK)\n"
+                 "* 3 directory... Ok!\n* THE END!\n",
+       {{"kovre.cnf", config}, {"data", "<directory>"}, {"data/areas.lst", listing},
+        {"data/paths.bak", old_list}, {"data/paths.lst", new_list}}},
+      {"a new path list takes its name as written",
+       {{"kovre.cnf", "data\\Paths.lst,data\\areas.lst"}, {"DATA/AREAS.LST", listing}},
+       0,
+       kOpened + " Ok!\n* 3 directory... Ok!\n* THE END!\n",
+       {{"kovre.cnf", "data\\Paths.lst,data\\areas.lst"}, {"DATA", "<directory>"},
+        {"DATA/AREAS.LST", listing}, {"DATA/Paths.lst", new_list}}},
+      {"a byte order mark before the first name is skipped",
+       {{"kovre.cnf", "\xEF\xBB\xBF" + config}, {"DATA/AREAS.LST", listing},
+        {"DATA/PATHS.LST", old_list}},
+       0,
+       kOpened + " Ok!\n* Backup... (DATA\\PATHS.LST to DATA\\PATHS.BAK)\n"
+                 "* 3 directory... Ok!\n* THE END!\n",
+       {{"kovre.cnf", "\xEF\xBB\xBF" + config}, {"DATA", "<directory>"},
+        {"DATA/AREAS.LST", listing}, {"DATA/PATHS.BAK", old_list}, {"DATA/PATHS.LST", new_list}}},
   };
   for (const auto& item : cases) {
     SCOPED_TRACE(item.what);

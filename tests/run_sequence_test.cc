@@ -100,18 +100,20 @@ TEST_F(RunSequence, ATypicalRunRotatesThePathListAndConvertsTheListing) {
   EXPECT_EQ(files.file(kPathList), kNewPathList);
   EXPECT_EQ(files.files.size(), 4u);
   EXPECT_TRUE(files.open_outputs.empty());
+  // The file system gets the names as written; the backup's is spelt like the path list the
+  // file system found.
   EXPECT_EQ(files.log, (std::vector<std::string>{
-                           "probe KOVRE.CNF",
-                           "open_input KOVRE.CNF",
-                           "probe C:\\DATA\\AREAS.LST",
-                           "same_file C:\\DATA\\AREAS.LST C:\\DATA\\PATHS.LST",
-                           "same_file C:\\DATA\\AREAS.LST C:\\DATA\\PATHS.BAK",
-                           "probe C:\\DATA\\PATHS.LST",
+                           "probe kovre.cnf",
+                           "open_input kovre.cnf",
+                           "probe c:\\data\\areas.lst",
+                           "same_file c:\\data\\areas.lst c:\\data\\paths.lst",
+                           "same_file c:\\data\\areas.lst C:\\DATA\\PATHS.BAK",
+                           "probe c:\\data\\paths.lst",
                            "probe C:\\DATA\\PATHS.BAK",
                            "remove C:\\DATA\\PATHS.BAK",
-                           "rename C:\\DATA\\PATHS.LST C:\\DATA\\PATHS.BAK",
-                           "open_input C:\\DATA\\AREAS.LST",
-                           "create_output C:\\DATA\\PATHS.LST",
+                           "rename c:\\data\\paths.lst C:\\DATA\\PATHS.BAK",
+                           "open_input c:\\data\\areas.lst",
+                           "create_output c:\\data\\paths.lst",
                            "close C:\\DATA\\PATHS.LST",
                        }));
 }
@@ -124,6 +126,43 @@ TEST_F(RunSequence, NamesAreUsedAndShownUpperCased) {
             "* Backup... (C:\\DATA\\R\x90SUM\x90.LST to C:\\DATA\\R\x90SUM\x90.BAK)");
   EXPECT_EQ(files.file("C:\\DATA\\R\x90SUM\x90.BAK"), kOldPathList);
   EXPECT_EQ(files.file("C:\\DATA\\R\x90SUM\x90.LST"), kNewPathList);
+}
+
+// Files are created under the names kovre.cnf writes, existing ones found by any case and kept
+// under their own spelling; the screen shows every name upper-cased.
+TEST_F(RunSequence, NamesAreGivenToTheFileSystemAsWritten) {
+  const std::string old_backup = "\\OLDER\r\n";
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> before;
+    // The file names afterwards, with the path list's and the backup's contents.
+    std::map<std::string, std::string> after;
+  } cases[] = {
+      {"no path list", {}, {{"paths.lst", kNewPathList}}},
+      {"a path list as written", {{"paths.lst", kOldPathList}},
+       {{"paths.lst", kNewPathList}, {"paths.bak", kOldPathList}}},
+      {"a path list in capitals", {{"PATHS.LST", kOldPathList}},
+       {{"PATHS.LST", kNewPathList}, {"PATHS.BAK", kOldPathList}}},
+      {"an old backup in capitals", {{"paths.lst", kOldPathList}, {"PATHS.BAK", old_backup}},
+       {{"paths.lst", kNewPathList}, {"PATHS.BAK", kOldPathList}}},
+  };
+  for (const auto& item : cases) {
+    FakeFileSystem fresh;
+    fresh.files = item.before;
+    fresh.files["kovre.cnf"] = "paths.lst,areas.lst";
+    fresh.files["AREAS.LST"] = files.files[kListing];
+    QuietConsole fresh_screen;
+    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh), kNormalEnd) << item.what;
+    auto expected = item.after;
+    expected["kovre.cnf"] = "paths.lst,areas.lst";
+    expected["AREAS.LST"] = files.files[kListing];
+    EXPECT_EQ(fresh.files, expected) << item.what;
+    EXPECT_EQ(fresh_screen.text(kFirstMessageRow + 1), "* Open AREAS.LST... Ok!");
+    if (item.after.size() == 2) {
+      EXPECT_EQ(fresh_screen.text(kFirstMessageRow + 2), "* Backup... (PATHS.LST to PATHS.BAK)")
+          << item.what;
+    }
+  }
 }
 
 TEST_F(RunSequence, AnOldBackupIsReplacedWithoutAMessage) {
@@ -189,7 +228,8 @@ TEST_F(RunSequence, ThePathListByItsContentsAndName) {
     } else {
       EXPECT_TRUE(fresh_screen.display.beeps.empty());
       // The empty file the probe found, or made, is deleted before the new one is written.
-      EXPECT_TRUE(logged("remove " + std::string(item.path_list)));
+      const std::string_view config = item.config;
+      EXPECT_TRUE(logged("remove " + std::string(config.substr(0, config.find(',')))));
     }
   }
 }
@@ -214,7 +254,7 @@ TEST_F(RunSequence, AMissingOrEmptyConfigFileIsReportedAndLeavesNothingBehind) {
     expect_error_exit(fresh_screen, {kFirstMessageRow, 23}, kFirstMessageRow + 1,
                       "* ERROR: config file not found or access denied!!! (KOVRE.CNF)");
     EXPECT_TRUE(fresh.files.empty());
-    EXPECT_EQ(fresh.log, (std::vector<std::string>{"probe KOVRE.CNF", "remove KOVRE.CNF"}));
+    EXPECT_EQ(fresh.log, (std::vector<std::string>{"probe kovre.cnf", "remove kovre.cnf"}));
   }
 }
 

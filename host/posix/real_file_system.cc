@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
+#include "cp850/cp850.h"
 #include "host/posix/errno_errors.h"
 
 namespace kovre::host {
@@ -244,6 +246,19 @@ Outcome<std::unique_ptr<OutputFile>> RealFileSystem::create_output(const std::st
     return {.error = error_for_errno(errno)};
   }
   return {.value = std::make_unique<RealOutputFile>(std::move(opened.file))};
+}
+
+// The host path holds the name's parts at the same places, a "/" for each separator: parts
+// are matched by an upper-casing that keeps their length.
+std::string RealFileSystem::spelling(const std::string& name) {
+  const Outcome<std::string> path = names_.host_path(name);
+  if (path.error != kNoError) return name;
+  std::optional<std::string> spelt = cp850::from_utf8(path.value);
+  if (!spelt || spelt->size() != name.size()) return name;
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    if (name[at] == '\\') (*spelt)[at] = '\\';
+  }
+  return std::move(*spelt);
 }
 
 bool RealFileSystem::same_file(const std::string& a, const std::string& b) {

@@ -21,6 +21,7 @@ class RealFileSystem final : public FileSystem {
   Outcome<std::unique_ptr<InputFile>> open_input(const std::string& name) override;
   Outcome<std::unique_ptr<OutputFile>> create_output(const std::string& name) override;
   bool same_file(const std::string& a, const std::string& b) override;
+  std::string spelling(const std::string& name) override;
 
  private:
   NameResolver names_;
