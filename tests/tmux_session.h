@@ -73,6 +73,12 @@ class TmuxServer {
 
   int kill_pane(const std::string& session) const { return tmux("kill-pane -t " + session); }
 
+  // Gives the session's window a new size, as a user resizing the terminal would.
+  int resize(const std::string& session, int columns, int rows) const {
+    return tmux("resize-window -t " + session + " -x " + std::to_string(columns) + " -y " +
+                std::to_string(rows));
+  }
+
  private:
   std::string command(const std::string& arguments) const {
     return "tmux -u -f /dev/null -S " + socket_ + " " + arguments;
