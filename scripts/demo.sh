@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # Builds kovre and runs it on the example files, in a copy under build/ so the tree stays clean.
+# What follows the run takes two lines, so its screen stays readable on an 80x25 terminal; at a
+# terminal, the files are shown only once Enter is pressed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target kovre
+cmake --build build -j "$(nproc)" --target kovre >/dev/null
 rm -rf build/demo
 cp -r demo build/demo
 cd build/demo
 status=0
 ../kovre || status=$?
-echo "--- exit status $status; the folder now holds: $(ls | tr '\n' ' ')"
+echo "--- status $status; build/demo holds: $(ls | paste -sd ' ')"
+if [ -t 0 ] && [ -t 1 ]; then
+  read -r -p "--- Enter shows the rebuilt list and its backup; Ctrl-C ends here. " _
+fi
 # The lists hold code page 850 bytes; shown here in UTF-8.
 echo "--- paths.lst, rebuilt from filearea.dir:"
 iconv -f CP850 -t UTF-8 paths.lst
-echo "--- PATHS.BAK, the previous list:"
-iconv -f CP850 -t UTF-8 PATHS.BAK
+echo "--- paths.bak, the previous list:"
+iconv -f CP850 -t UTF-8 paths.bak
 exit "$status"
