@@ -35,9 +35,10 @@ std::unique_ptr<kovre::console::Display> make_terminal_display(
   console::TerminalSetup setup{
       .colours = host::colours_wanted() ? console::Colours::kShown : console::Colours::kNone,
       .size = size,
-      .check = []() -> std::optional<console::TerminalSize> {
+      .check = [rows]() -> std::optional<console::TerminalSize> {
         if (!host::terminal_changed()) return std::nullopt;
-        return host::terminal_size();
+        // A terminal that no longer says its size is drawn anew all the same.
+        return host::terminal_size().value_or(console::TerminalSize{rows, console::kColumns});
       }};
   // What the display sends at the end, sent on each stop too.
   std::string give_back;

@@ -97,6 +97,55 @@ void run_on_renderer(int rows, FuzzBytes bytes) {
   expect(terminal.bells() == 0, "no bell from the renderer");
 }
 
+// A terminal of another size than the screen, with or without colours: it shows the rows that
+// end at the cursor's row (all of them when it is tall enough), each cut at its edge, and
+// without colours never an SGR sequence. Its scrollback is not compared: a shorter terminal
+// never shows the rows that leave the screen.
+void run_on_other_terminal(int rows, FuzzBytes bytes) {
+  constexpr int kMostColumns = 120;
+  const int terminal_rows = 1 + bytes.byte() % (rows + 4);
+  const console::TerminalSize size{terminal_rows, 1 + bytes.byte() % kMostColumns};
+  const bool with_colours = bytes.byte() % 2 == 0;
+  const int shown_rows = std::min(size.rows, rows);
+  const int shown_columns = std::min(size.columns, console::kColumns);
+  Screen screen(rows);
+  console::TerminalRenderer renderer(
+      rows, with_colours ? console::Colours::kShown : console::Colours::kNone);
+  renderer.resize(size);
+  TerminalInterpreter terminal(shown_rows, shown_columns);
+  std::string out;
+  RendererScroll scroll(renderer, out);
+  screen.set_scroll_observer(&scroll);
+  const auto expect_window = [&] {
+    expect(terminal.idle(), "no sequence left half sent");
+    const int first = std::clamp(screen.cursor_row() - shown_rows, 0, rows - shown_rows);
+    for (int number = 1; number <= shown_rows; ++number) {
+      expect(terminal.shows_cut(number, screen.row(first + number), with_colours),
+             "the terminal shows the rows up to the cursor's, cut at its edge");
+    }
+    expect(terminal.cursor_row() == screen.cursor_row() - first &&
+               terminal.cursor_column() == std::min(screen.cursor_column(), shown_columns),
+           "the terminal's cursor where the model's is, within the terminal");
+    terminal.take_scrolled_off();
+  };
+  while (!bytes.empty()) {
+    const Step step = next_step(bytes);
+    apply(step, screen);
+    if (step.kind == Step::Kind::kPause) renderer.draw(out, screen);
+    terminal.feed(out);
+    expect(with_colours || terminal.own_colours(), "no colour set without colours");
+    out.clear();
+    if (step.kind == Step::Kind::kPause) expect_window();
+  }
+  renderer.draw(out, screen);
+  terminal.feed(out);
+  expect_window();
+  out.clear();
+  renderer.restore(out);
+  terminal.feed(out);
+  expect_restored(terminal);
+}
+
 // Passes everything on to a display, noting the rows that scroll off.
 class NotingDisplay final : public console::Display {
  public:
@@ -205,6 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzBytes bytes(data, size);
   const int rows = 1 + bytes.byte() % kMostRows;
   run_on_renderer(rows, bytes);
+  run_on_other_terminal(rows, bytes);
   run_on_display(rows, bytes);
   run_on_plain_display(rows, bytes);
   return 0;

@@ -72,7 +72,8 @@ std::optional<int> number(std::string_view digits) {
 
 }  // namespace
 
-TerminalInterpreter::TerminalInterpreter(int rows) : grid_(static_cast<std::size_t>(rows)) {
+TerminalInterpreter::TerminalInterpreter(int rows, int columns)
+    : columns_(columns), grid_(static_cast<std::size_t>(rows)) {
   // What a terminal shows before it is first cleared is unknown: no colour of the model.
   for (Row& row : grid_) row.fill(Cell{glyphs().first_with_glyph[' '], kNoColour});
 }
@@ -127,7 +128,7 @@ std::size_t TerminalInterpreter::control_sequence(std::string_view text) {
                             : number(parameters.substr(separator + 1));
     if (!row || !column) fault("a cursor position without row and column", sequence);
     if (*row < 1 || *row > static_cast<int>(grid_.size()) || *column < 1 ||
-        *column > console::kColumns) {
+        *column > columns_) {
       fault("a cursor position off the screen", sequence);
     }
     row_ = *row;
@@ -181,7 +182,7 @@ std::size_t TerminalInterpreter::glyph(std::string_view text) {
     fault("a character that is no glyph of the code page", character);
   }
   if (autowrap_) fault("a glyph written with autowrap on", character);
-  if (column_ > console::kColumns) fault("a glyph written past column 80", character);
+  if (column_ > columns_) fault("a glyph written past the last column", character);
   grid_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] =
       Cell{found->second, colour()};
   ++column_;
@@ -215,6 +216,16 @@ bool TerminalInterpreter::same(const Row& shown, const console::Row& row) {
 
 bool TerminalInterpreter::shows(int number, const console::Row& row) const {
   return same(grid_[static_cast<std::size_t>(number - 1)], row);
+}
+
+bool TerminalInterpreter::shows_cut(int number, const console::Row& row, bool with_colours) const {
+  const auto& first_with_glyph = glyphs().first_with_glyph;
+  const Row& shown = grid_[static_cast<std::size_t>(number - 1)];
+  return std::equal(shown.begin(), shown.begin() + columns_, row.begin(),
+                    [&](const Cell& a, const console::Cell& b) {
+                      return a.byte == first_with_glyph[b.byte] &&
+                             (!with_colours || a.colour == b.colour);
+                    });
 }
 
 std::vector<TerminalInterpreter::Row> TerminalInterpreter::take_scrolled_off() {

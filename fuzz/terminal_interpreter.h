@@ -3,7 +3,8 @@
 // black background 40), the clear ESC[2J, autowrap off and on ESC[?7l and ESC[?7h, LF on the
 // bottom row (a scroll, the top row going to the scrollback), BEL, and the UTF-8 glyph of
 // each code page 850 byte. Any other byte or sequence is a fault, and so is a glyph written
-// while autowrap is on or past column 80: each aborts with what it was.
+// while autowrap is on or past the last column (80, or fewer for a narrower terminal), or a
+// cursor placed off the terminal: each aborts with what it was.
 #pragma once
 
 #include <array>
@@ -31,7 +32,7 @@ class TerminalInterpreter {
   };
   using Row = std::array<Cell, console::kColumns>;
 
-  explicit TerminalInterpreter(int rows);
+  explicit TerminalInterpreter(int rows, int columns = console::kColumns);
 
   // A sequence cut off at the end of the bytes waits for the next feed.
   void feed(std::string_view bytes);
@@ -41,6 +42,9 @@ class TerminalInterpreter {
   // Whether the terminal shows this row of the model, cell for cell.
   bool shows(int number, const console::Row& row) const;
   static bool same(const Row& shown, const console::Row& row);
+  // Whether this row shows the model's row up to the terminal's edge, by glyph alone when
+  // colours are not compared; what lies past the edge is never written.
+  bool shows_cut(int number, const console::Row& row, bool with_colours) const;
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }
   std::uint64_t bells() const { return bells_; }
@@ -61,6 +65,7 @@ class TerminalInterpreter {
   Cell blank() const;
   [[noreturn]] static void fault(std::string_view what, std::string_view bytes);
 
+  int columns_;
   std::vector<Row> grid_;
   std::vector<Row> scrolled_off_;
   std::string pending_;
