@@ -29,7 +29,9 @@ using ItemOrError = std::variant<std::string, ErrorNumber>;
 // The item rules written out plainly, each on the whole item at once.
 class PlainReader {
  public:
-  explicit PlainReader(std::string_view file) : stream_(file.substr(0, file.find('\x1A'))) {}
+  // A byte order mark at the very start is not part of the stream.
+  explicit PlainReader(std::string_view file)
+      : stream_(without_byte_order_mark(file.substr(0, file.find('\x1A')))) {}
 
   ItemOrError item() {
     skip_spaces();
@@ -41,6 +43,9 @@ class PlainReader {
   }
 
  private:
+  static std::string_view without_byte_order_mark(std::string_view text) {
+    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+  }
   bool peek(char byte) const { return at_ < stream_.size() && stream_[at_] == byte; }
   void skip_spaces() {
     while (peek(' ')) ++at_;
