@@ -30,16 +30,18 @@ void put_cells(Cell* __restrict cells, const char* __restrict text, std::size_t 
 
 }  // namespace
 
-// The cursor never rests past column 80: writing the last column moves it on at once.
+// A byte written in column 80 leaves the cursor just past it; only the next byte written
+// moves it on to the next row (scrolling on the last row), so a line end there ends the row
+// once and an item of exactly 80 bytes leaves no empty row behind it.
 void Screen::put_run(std::string_view bytes) {
   while (!bytes.empty()) {
+    if (cursor_column_ > kColumns) line_end();
     const auto room = static_cast<std::size_t>(kColumns + 1 - cursor_column_);
     const std::size_t count = std::min(room, bytes.size());
     put_cells(&rows_[index_of(cursor_row_)][static_cast<std::size_t>(cursor_column_ - 1)],
               bytes.data(), count, colour_);
     bytes.remove_prefix(count);
     cursor_column_ += static_cast<int>(count);
-    if (cursor_column_ > kColumns) line_end();
   }
 }
 

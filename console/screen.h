@@ -42,6 +42,9 @@ class Screen {
   // Returns the row; rows and columns count from 1 at the top left.
   const Row& row(int number) const { return rows_[index_of(number)]; }
   int cursor_row() const { return cursor_row_; }
+  // 81 just after a byte was written in column 80: the cursor rests past the row's end, where
+  // the fit rule sees no room (81 - 81 = 0) and the next byte written goes to column 1 of
+  // the next row. A display shows it on column 80.
   int cursor_column() const { return cursor_column_; }
   Colour colour() const { return colour_; }
 
@@ -54,9 +57,11 @@ class Screen {
   // Writes one item under the fit rule: an item that does not fit in the rest of the row
   // starts on the next row, unless the cursor is already at column 1.
   void write(std::string_view item);
-  // Column 1 of the next row, scrolling on the last row.
+  // Column 1 of the next row, scrolling on the last row; from just past column 80 too, so a
+  // full row followed by a line end moves on one row, not two.
   void line_end();
-  // Positions outside the screen are clamped to its edge.
+  // Positions outside the screen are clamped to its edge: column 81, just past the row's end,
+  // is reached only by writing column 80.
   void move_to(int row, int column);
 
  private:

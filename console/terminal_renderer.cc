@@ -94,6 +94,8 @@ void TerminalRenderer::draw(std::string& out, const Screen& screen) {
   for (int number = 1; number <= rows && first_row_ + number <= screen.rows(); ++number) {
     draw_row(out, number, screen.row(first_row_ + number));
   }
+  // Just past column 80 the cursor shows on column 80, as a terminal leaves it after writing
+  // there; on a narrower terminal, on its last column.
   move_cursor(out, screen.cursor_row() - first_row_, std::min(screen.cursor_column(), columns_));
 }
 

@@ -55,14 +55,16 @@ class PlainScreen {
 
  private:
   // An item that does not fit in the rest of the row starts on the next, unless the cursor
-  // is at column 1 already; then byte after byte, a full row moving the cursor on.
+  // is at column 1 already; then byte after byte. A byte in column 80 leaves the cursor just
+  // past it, at 81; the next byte, not the one in column 80, moves it to the next row.
   void write(std::string_view item) {
     const int room = kColumns + 1 - column_;
     if (static_cast<int>(item.size()) > room && column_ > 1) line_end();
     for (const char byte : item) {
+      if (column_ > kColumns) line_end();
       rows_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] =
           Cell{static_cast<std::uint8_t>(byte), colour_};
-      if (++column_ > kColumns) line_end();
+      ++column_;
     }
   }
 
@@ -94,8 +96,8 @@ class RowsTold final : public console::ScrollObserver {
 
 void expect_same(const console::Screen& screen, PlainScreen& plain, RowsTold& told) {
   expect(screen.cursor_row() >= 1 && screen.cursor_row() <= screen.rows(), "cursor row on screen");
-  expect(screen.cursor_column() >= 1 && screen.cursor_column() <= kColumns,
-         "cursor column on screen");
+  expect(screen.cursor_column() >= 1 && screen.cursor_column() <= kColumns + 1,
+         "cursor column on screen or just past its last column");
   expect(
       screen.cursor_row() == plain.cursor_row() && screen.cursor_column() == plain.cursor_column(),
       "cursor where the plain model has it");

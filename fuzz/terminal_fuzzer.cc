@@ -40,8 +40,9 @@ void expect_shows(TerminalInterpreter& terminal, const Screen& screen, ScrolledR
   for (int number = 1; number <= screen.rows(); ++number) {
     expect(terminal.shows(number, screen.row(number)), "the terminal shows each row of the model");
   }
+  // Just past column 80 the model's cursor shows on column 80.
   expect(terminal.cursor_row() == screen.cursor_row() &&
-             terminal.cursor_column() == screen.cursor_column(),
+             terminal.cursor_column() == std::min(screen.cursor_column(), console::kColumns),
          "the terminal's cursor where the model's is");
   const std::vector<TerminalInterpreter::Row> gone = terminal.take_scrolled_off();
   expect(gone.size() == scrolled.size(), "as many rows into the scrollback as scrolled off");

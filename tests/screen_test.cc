@@ -28,12 +28,12 @@ struct FitCase {
 // Items written on row 3 of a 10-row screen.
 TEST(ScreenFitRule, ItemThatDoesNotFitStartsOnTheNextRowUnlessAtColumnOne) {
   const std::vector<FitCase> cases = {
-      {10, 71, 4, 1},   // exactly 81 - c: fills the row, the cursor moves on
+      {10, 71, 3, 81},  // exactly 81 - c: fills the row, the cursor rests just past it
       {10, 70, 3, 80},  // one short: stays on the row
       {10, 72, 4, 73},  // one more: a line end first, then the item at column 1
       {1, 84, 4, 5},    // too long even for a whole row: written whole, wrapping
-      {1, 80, 4, 1},
-      {80, 1, 4, 1},
+      {1, 80, 3, 81},
+      {80, 1, 3, 81},
       {80, 2, 4, 3},
       {5, 0, 3, 5},  // an empty item changes nothing
   };
@@ -103,6 +103,39 @@ TEST(ScreenScroll, LineEndAndWrapOnTheLastRowScrollUpAndKeepTheCursorThere) {
   EXPECT_EQ(row_text(screen, 2), std::string(80, 's'));
   EXPECT_EQ(row_text(screen, 3).substr(0, 5), "sszz ");
   EXPECT_EQ(observer.rows, (std::vector<std::string>{"one", "two"}));
+}
+
+// A byte in column 80 does not move the cursor on by itself: what comes next does, once.
+TEST(ScreenScroll, FullRowIsFollowedByTheNextLineWithoutAnEmptyRow) {
+  Screen screen(3);
+  RecordingObserver observer;
+  screen.set_scroll_observer(&observer);
+  screen.move_to(2, 1);
+  screen.write(std::string(80, 'a'));
+  screen.line_end();
+  EXPECT_EQ(screen.cursor_row(), 3);
+  EXPECT_EQ(screen.cursor_column(), 1);
+
+  // On the last row the line end scrolls once, and the next line is written on that row.
+  screen.write(std::string(80, 'b'));
+  screen.line_end();
+  screen.write("c");
+  EXPECT_EQ(observer.rows.size(), 1u);
+  EXPECT_EQ(row_text(screen, 2), std::string(80, 'b'));
+  EXPECT_EQ(row_text(screen, 3).substr(0, 2), "c ");
+
+  // Just past column 80 nothing fits: an item starts on the next row, with no empty row.
+  screen.move_to(1, 1);
+  screen.write(std::string(80, 'd'));
+  screen.write("ef");
+  EXPECT_EQ(row_text(screen, 2).substr(0, 3), "ef" + std::string(1, 'b'));
+  EXPECT_EQ(screen.cursor_row(), 2);
+  EXPECT_EQ(screen.cursor_column(), 3);
+  screen.move_to(1, 1);
+  screen.write(std::string(80, 'd'));
+  screen.write("");  // an empty item still fits and changes nothing
+  EXPECT_EQ(screen.cursor_row(), 1);
+  EXPECT_EQ(screen.cursor_column(), 81);
 }
 
 TEST(ScreenColour, WritesUseTheColourInForceAndOldTextKeepsItsOwn) {

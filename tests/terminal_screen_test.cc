@@ -12,6 +12,7 @@
 #include "console/plain_display.h"
 #include "console/screen.h"
 #include "host/posix/real_file_system.h"
+#include "listing_fixture.h"
 #include "program_run.h"
 #include "run/run_sequence.h"
 #include "string_output.h"
@@ -78,6 +79,34 @@ TEST_F(TerminalScreenTest, AShortPaneScrollsEachStatusItemAsTheModelDoes) {
   // Each of the twelve status items, the summary and the end line scrolled.
   ASSERT_NE(model.find("* C:\\BBS\\FILES\\UTILS\n"), std::string::npos) << model;
   EXPECT_EQ(without_trailing_empty_lines(run.history_and_screen()), model);
+}
+
+// A listing name of 66 bytes makes "* Open NAME... Ok!" 80 bytes, and a path list name of 31
+// the backup line: each is followed by the next line on the very next row, in the log and on
+// a terminal.
+TEST_F(TerminalScreenTest, LinesOfEightyColumnsAreFollowedDirectlyByTheNext) {
+  const std::string path_list = "P\\" + std::string(25, 'P') + ".LST";
+  const std::string listing = "L\\" + std::string(60, 'L') + ".LST";
+  ASSERT_EQ(("* Backup... (" + path_list + " to " + path_list + ")").size(), 80u);
+  ASSERT_EQ(("* Open " + listing + "... Ok!").size(), 80u);
+  const auto folder = [&](const std::string& name) {
+    const fs::path work = folder_.root / name;
+    testing::write_file(work / "kovre.cnf", path_list + "," + listing);
+    testing::write_file(work / "L" / listing.substr(2), testing::listing_of({"\\A", "\\B"}));
+    testing::write_file(work / "P" / path_list.substr(2), "OLD\r\n");
+    return work;
+  };
+  const std::string expected = testing::banner_text() + "* Open config file... Ok!\n* Open " +
+                               listing + "... Ok!\n* Backup... (" + path_list + " to " +
+                               path_list.substr(0, path_list.size() - 3) +
+                               "BAK)\n* 2 directory... Ok!\n* THE END!\n";
+  const testing::Ending redirected = testing::run_program(folder("log"), folder_.root / "log.txt");
+  EXPECT_EQ(redirected.exit, testing::exited(0));
+  EXPECT_EQ(redirected.output, expected);
+  ProgramPane run = pane("eighty", folder("pane"));
+  ASSERT_TRUE(run.start({.columns = 100, .rows = 30}));
+  ASSERT_TRUE(run.ended()) << run.screen();
+  EXPECT_EQ(without_trailing_empty_lines(run.screen()), expected);
 }
 
 }  // namespace
