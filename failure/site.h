@@ -31,8 +31,9 @@ enum class Site : std::uint32_t {
   kPathListCreate = 0x0005'0002,
   kListingRead = 0x0005'0003,
   kPathListWrite = 0x0005'0004,
-  // Phase 6 and the error exit: closing all files.
-  kCloseAll = 0x0006'0001,
+  // The new path list written out and closed, then given its name: both before the summary.
+  kPathListClose = 0x0005'0005,
+  kPathListRename = 0x0005'0006,
   // Anywhere: memory exhausted.
   kMemory = 0x0007'0001,
 };

@@ -66,7 +66,9 @@ void convert(std::string_view listing, const Expected& expected, int status_row,
   screen.console.move_to(status_row, 1);
   const auto listing_file = files.open_input(kListing).value;
   const auto path_list = files.create_output(kPathList).value;
-  const std::uint64_t records = listing::convert(screen.console, *listing_file, *path_list);
+  const listing::Converted converted = listing::convert(screen.console, *listing_file, *path_list);
+  listing::summarise(screen.console, converted);
+  const std::uint64_t records = converted.records;
 
   expect(records == expected.records, "one line per whole record");
   expect(files.file(kPathList) == expected.path_list,

@@ -56,6 +56,13 @@ class FileSystem {
   // Returns the name as the file system spells it: each part that names an existing entry
   // (found by any case) as that entry is spelt, the others as given.
   virtual std::string spelling(const std::string& name) = 0;
+
+  // The name a new version of the named file is written under until it is whole, and then
+  // renamed from, so that the named file is only ever the old version or the whole new one.
+  // It is in the same folder (the rename is one atomic step), the same from run to run for
+  // one name (what a killed run left, the next run finds), and out of reach of every name the
+  // program reads, so it never is a user's file. Every call above takes it.
+  virtual std::string temporary_name(const std::string& name) = 0;
 };
 
 }  // namespace kovre::host

@@ -66,14 +66,6 @@ class StatusLine {
     console_.write(std::string_view(item_.data(), item_.size()));
   }
 
-  // Written over the last status item; what the summary does not cover stays on the screen.
-  void summarise(std::uint64_t records) {
-    console_.move_to(position_.row, position_.column);
-    console_.write("*");
-    console_.write_number(records);
-    console_.write_line("directory... Ok!");
-  }
-
  private:
   console::Console& console_;
   const Position position_;
@@ -101,9 +93,10 @@ class PathWriter {
 
 }  // namespace
 
-std::uint64_t convert(console::Console& console, host::InputFile& listing,
-                      host::OutputFile& path_list) {
-  StatusLine status(console, {console.cursor_row(), console.cursor_column()});
+Converted convert(console::Console& console, host::InputFile& listing,
+                  host::OutputFile& path_list) {
+  const Position status_position{console.cursor_row(), console.cursor_column()};
+  StatusLine status(console, status_position);
   PathWriter lines(path_list);
   std::uint64_t records = 0;
 
@@ -121,8 +114,15 @@ std::uint64_t convert(console::Console& console, host::InputFile& listing,
     if (filled.value < block.size()) break;
   }
 
-  status.summarise(records);
-  return records;
+  return {records, status_position.row, status_position.column};
+}
+
+// What the summary does not cover of the last status item stays on the screen.
+void summarise(console::Console& console, const Converted& converted) {
+  console.move_to(converted.status_row, converted.status_column);
+  console.write("*");
+  console.write_number(converted.records);
+  console.write_line("directory... Ok!");
 }
 
 }  // namespace kovre::listing

@@ -9,13 +9,23 @@
 
 namespace kovre::listing {
 
-// Reads every whole record of the open listing into the open, empty path list and returns the
-// number of records converted. A partial record at the end of the listing is left out. The
-// status line is the row and column the cursor stands at when the conversion starts; the
-// cursor ends at the start of the row after the summary. Both files stay open for their owner
-// to close. An interrupt stops it before the next record with host::Interrupted; the lines
-// converted until then are written out as the path list is closed.
-std::uint64_t convert(console::Console& console, host::InputFile& listing,
-                      host::OutputFile& path_list);
+struct Converted {
+  std::uint64_t records;
+  // Where the status line is, and the summary goes.
+  int status_row;
+  int status_column;
+};
+
+// Reads every whole record of the open listing into the open, empty path list, showing each
+// path on the status line: the row and column the cursor stands at when the conversion starts.
+// A partial record at the end of the listing is left out. Both files stay open for their owner
+// to close, and the summary waits for summarise(), so that the owner can make sure of the path
+// list first. An interrupt stops it before the next record with host::Interrupted.
+Converted convert(console::Console& console, host::InputFile& listing,
+                  host::OutputFile& path_list);
+
+// Writes the summary over the last status item; the cursor ends at the start of the row after
+// it.
+void summarise(console::Console& console, const Converted& converted);
 
 }  // namespace kovre::listing

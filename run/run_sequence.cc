@@ -13,6 +13,7 @@
 #include "run/backup_name.h"
 #include "run/banner.h"
 #include "run/config_reader.h"
+#include "run/path_list_update.h"
 
 namespace kovre::run {
 namespace {
@@ -111,7 +112,8 @@ ErrorMessage find_listing_clash(FileSystem& files, const Names& names) {
 }
 
 // An empty path list is only removed; a full one becomes the backup, replacing the old one.
-ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& names) {
+ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& names,
+                              PathListUpdate& update) {
   if (ErrorMessage clash = find_listing_clash(files, names)) return clash;
   const Name& path_list = names.path_list;
   if (remove_if_empty(files, path_list.written, Site::kPathListProbe, Site::kPathListDelete)) {
@@ -125,6 +127,7 @@ ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& 
   failure::check(Site::kBackupProbe, files.measure_creating_if_missing(backup.written).error);
   failure::check(Site::kBackupDelete, files.remove(backup.written));
   failure::check(Site::kBackupRename, files.rename(path_list.written, backup.written));
+  update.rotated_to(backup.written);
   console.write_line("* Backup... (" + path_list.shown + " to " + backup.shown + ")");
   return std::nullopt;
 }
@@ -135,21 +138,17 @@ std::unique_ptr<File> opened(failure::Outcome<std::unique_ptr<File>> outcome, Si
   return std::move(outcome.value);
 }
 
-// The conversion's two files are opened here and stay open until the end closes them.
-struct ConversionFiles {
-  std::unique_ptr<host::InputFile> listing;
-  std::unique_ptr<host::OutputFile> path_list;
-};
-
-ConversionFiles open_conversion_files(FileSystem& files, const Names& names) {
-  return {opened(files.open_input(names.listing.written), Site::kListingOpen),
-          opened(files.create_output(names.path_list.written), Site::kPathListCreate)};
-}
-
-void end_run(Console& console, ConversionFiles& conversion) {
-  console.write_line("* THE END!");
-  conversion.listing.reset();
-  failure::check(Site::kCloseAll, conversion.path_list->close());
+// The listing is opened before the new list is made, so a listing that cannot be read leaves
+// no new list behind. The new list is written out, closed and given the path list's name
+// before the summary says Ok, so that no failure comes after it.
+void convert_listing(Console& console, FileSystem& files, const Names& names,
+                     PathListUpdate& update) {
+  const auto listing = opened(files.open_input(names.listing.written), Site::kListingOpen);
+  const auto path_list = opened(files.create_output(update.temporary()), Site::kPathListCreate);
+  const listing::Converted converted = listing::convert(console, *listing, *path_list);
+  failure::check(Site::kPathListClose, path_list->close());
+  update.commit();
+  listing::summarise(console, converted);
 }
 
 int error_exit(Console& console, const std::string& message) {
@@ -174,13 +173,19 @@ int rebuild_path_list(Console& console, FileSystem& files) {
     return error_exit(console, *error);
   }
   host::throw_if_interrupted();
-  if (ErrorMessage error = rotate_path_list(console, files, names)) {
-    return error_exit(console, *error);
+  PathListUpdate update(files, names.path_list.written);
+  try {
+    if (ErrorMessage error = rotate_path_list(console, files, names, update)) {
+      return error_exit(console, *error);
+    }
+    host::throw_if_interrupted();
+    convert_listing(console, files, names, update);
+  } catch (...) {
+    // A fatal error or an interrupt: the old list goes back before the run ends.
+    update.put_back();
+    throw;
   }
-  host::throw_if_interrupted();
-  ConversionFiles conversion = open_conversion_files(files, names);
-  listing::convert(console, *conversion.listing, *conversion.path_list);
-  end_run(console, conversion);
+  console.write_line("* THE END!");
   return kNormalEnd;
 }
 

@@ -14,7 +14,7 @@ inline constexpr int kErrorExit = 1;
 // Runs the whole sequence on the screen and the files, rotating the path list to its backup and
 // writing it anew from the listing, and returns the exit status. A failure no check foresees
 // propagates as failure::FatalError; an interrupt, seen between two phases or two records, as
-// host::Interrupted.
+// host::Interrupted. Either of them after the rotation first puts the old path list back.
 int rebuild_path_list(console::Console& console, host::FileSystem& files);
 
 }  // namespace kovre::run

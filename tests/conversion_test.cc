@@ -42,7 +42,9 @@ class ConversionTest : public ::testing::Test {
     on.console.move_to(row, 1);
     listing_ = files.open_input(kListing).value;
     path_list_ = files.create_output(kPathList).value;
-    return convert(on.console, *listing_, *path_list_);
+    const Converted converted = convert(on.console, *listing_, *path_list_);
+    summarise(on.console, converted);
+    return converted.records;
   }
   std::uint64_t convert_at(int row) { return convert_at(row, screen); }
 

@@ -93,6 +93,8 @@ class FakeFileSystem final : public host::FileSystem {
   FailurePlan plan;
 
   void fail(Call call, int nth, ErrorNumber number) { plan.fail(call, nth, number); }
+  // The call of that log entry fails with the number and changes nothing, each time.
+  void fail(const std::string& entry, ErrorNumber number) { failing_entries_[entry] = number; }
   bool exists(const std::string& name) const { return files.contains(find(name)); }
   const std::string& file(const std::string& name) const { return files.at(find(name)); }
 
@@ -141,12 +143,15 @@ class FakeFileSystem final : public host::FileSystem {
   }
 
   std::string spelling(const std::string& name) override { return resolve(name); }
+  std::string temporary_name(const std::string& name) override { return name + "+new"; }
 
  private:
   // Appends to the file as it writes, so a test sees what a failure leaves behind.
   class Output final : public host::OutputFile {
    public:
     Output(FakeFileSystem& files, std::string name) : files_(files), name_(std::move(name)) {}
+    // Closed quietly, as a real file left open is when it goes.
+    ~Output() override { files_.open_outputs.erase(name_); }
 
     ErrorNumber write(std::string_view bytes) override {
       if (const ErrorNumber error = files_.plan.next(Call::kWrite)) return error;
@@ -190,9 +195,13 @@ class FakeFileSystem final : public host::FileSystem {
 
   ErrorNumber enter(Call call, std::string entry) {
     if (before) before(entry);
+    const auto failing = failing_entries_.find(entry);
     log.push_back(std::move(entry));
-    return plan.next(call);
+    const ErrorNumber planned = plan.next(call);
+    return failing != failing_entries_.end() ? failing->second : planned;
   }
+
+  std::map<std::string, ErrorNumber> failing_entries_;
 };
 
 }  // namespace kovre::testing

@@ -166,35 +166,51 @@ const NumberedListing& large_listing() {
   return made;
 }
 
-// The rotation is done before the conversion fails: the old path list stays as the backup,
-// and the lines that reached the disk stay in the new one.
-void expect_partial_path_list(const std::string& backup, const std::string& path_list) {
-  EXPECT_EQ(backup, kOldPathList);
-  ASSERT_FALSE(path_list.empty());
-  ASSERT_LT(path_list.size(), large_listing().path_list.size());
-  EXPECT_EQ(path_list, large_listing().path_list.substr(0, path_list.size()));
+// The rotation is done before the conversion fails, and undone after it: the old path list is
+// back in its place, and neither a backup nor the new list is left.
+void expect_old_path_list_back(const fs::path& folder) {
+  EXPECT_EQ(testing::snapshot(folder), (std::map<std::string, std::string>{
+                                           {"PATHS.LST", std::string(kOldPathList)}}));
 }
 
 TEST_F(FatalEndToEndTest, FileSizeLimitIsADiskFull) {
   constexpr rlim_t kLimit = 64 * 1024;
-  put("kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
-  put("PATHS.LST", kOldPathList);
+  put("kovre.cnf", "DATA\\PATHS.LST\r\nAREAS.LST\r\n");
+  put("DATA/PATHS.LST", kOldPathList);
   put("AREAS.LST", large_listing().listing);
   expect_report(run_kovre({.file_size = kLimit}), "Disque saturé", "0005:0004",
                 "* Open AREAS.LST... Ok!");
-  expect_partial_path_list(contents("PATHS.BAK"), contents("PATHS.LST"));
-  // Everything up to the limit was written.
-  EXPECT_EQ(contents("PATHS.LST").size(), kLimit);
+  expect_old_path_list_back(folder_.work / "DATA");
 }
 
-TEST_F(FatalEndToEndTest, FullDiskEndsTheConversion) {
+// A disk that fills up while the lines are written out, and one that fills up only when the
+// last of them are, as the new list is closed: either way the run ends before the summary.
+TEST_F(FatalEndToEndTest, FullDiskEndsTheRunBeforeItsSummary) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-  if (!mount_tmpfs("DISK", "64k")) GTEST_SKIP() << "cannot mount a tmpfs: " << mount_error_;
-  put("kovre.cnf", "DISK\\PATHS.LST\r\nAREAS.LST\r\n");
-  put("DISK/PATHS.LST", kOldPathList);
-  put("AREAS.LST", large_listing().listing);
-  expect_report(run_kovre(), "Disque saturé", "0005:0004", "* Open AREAS.LST... Ok!");
-  expect_partial_path_list(contents("DISK/PATHS.BAK"), contents("DISK/PATHS.LST"));
+  const struct {
+    const char* what;
+    // A disk of its own.
+    std::string folder;
+    NumberedListing listing;
+    std::string_view location;
+  } kCases[] = {
+      {"in the conversion", "DISK", large_listing(), "0005:0004"},
+      // Fewer lines than the output buffer holds, more than the disk.
+      {"at the close", "LAST", numbered_listing(3'000), "0005:0005"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (!mount_tmpfs(c.folder, "64k")) GTEST_SKIP() << "cannot mount a tmpfs: " << mount_error_;
+    const std::string& folder = c.folder;
+    put("kovre.cnf", folder + "\\PATHS.LST\r\nAREAS.LST\r\n");
+    put(folder + "/PATHS.LST", kOldPathList);
+    put("AREAS.LST", c.listing.listing);
+    const Ending ending = run_kovre();
+    expect_report(ending, "Disque saturé", c.location, "* Open AREAS.LST... Ok!");
+    EXPECT_EQ(ending.output.find("Ok!\n* THE END!"), std::string::npos) << ending.output;
+    EXPECT_EQ(ending.output.find("directory..."), std::string::npos) << ending.output;
+    expect_old_path_list_back(folder_.work / folder);
+  }
 }
 
 TEST_F(FatalEndToEndTest, ReadOnlyFileSystemRefusesThePathList) {
@@ -217,8 +233,8 @@ TEST_F(FatalEndToEndTest, NoHandleLeftForThePathList) {
   put("AREAS.LST", testing::listing_record("\\A"));
   expect_report(run_kovre({.open_files = 4}), "Trop de fichiers", "0005:0002",
                 "* Backup... (PATHS.LST to PATHS.BAK)");
-  EXPECT_EQ(contents("PATHS.BAK"), kOldPathList);
-  EXPECT_FALSE(fs::exists(folder_.work / "PATHS.LST"));
+  EXPECT_EQ(contents("PATHS.LST"), kOldPathList);
+  EXPECT_FALSE(fs::exists(folder_.work / "PATHS.BAK"));
 }
 
 }  // namespace

@@ -42,9 +42,10 @@ TEST(FileRaceTest, ChangeBetweenTwoCallsIsFatal) {
       {"configuration file gone after its probe", "open_input kovre.cnf",
        [](Files& files) { files.erase("KOVRE.CNF"); }, error::kFileNotFound, Site::kConfigOpen,
        {{"AREAS.LST", kListing}, {"PATHS.LST", kOldPathList}}},
+      // After the rotation, the old path list is put back.
       {"listing gone after its probe", "open_input AREAS.LST",
        [](Files& files) { files.erase("AREAS.LST"); }, error::kFileNotFound, Site::kListingOpen,
-       {{"KOVRE.CNF", kConfig}, {"PATHS.BAK", kOldPathList}}},
+       {{"KOVRE.CNF", kConfig}, {"PATHS.LST", kOldPathList}}},
       {"old backup gone between its probe and its delete", "remove PATHS.BAK",
        [](Files& files) { files.erase("PATHS.BAK"); }, error::kFileNotFound,
        Site::kBackupDelete,
@@ -60,6 +61,14 @@ TEST(FileRaceTest, ChangeBetweenTwoCallsIsFatal) {
         {"KOVRE.CNF", kConfig},
         {"PATHS.BAK", kIntruder},
         {"PATHS.LST", kOldPathList}}},
+      // The new list gives way to the intruder, and the put-back leaves the backup as it is.
+      {"path list made again before the new list takes its name", "rename PATHS.LST+new PATHS.LST",
+       [](Files& files) { files["PATHS.LST"] = kIntruder; }, error::kFileAlreadyExists,
+       Site::kPathListRename,
+       {{"AREAS.LST", kListing},
+        {"KOVRE.CNF", kConfig},
+        {"PATHS.BAK", kOldPathList},
+        {"PATHS.LST", kIntruder}}},
   };
   for (const Race& race : kRaces) {
     SCOPED_TRACE(race.what);

@@ -1,7 +1,7 @@
 // The built program stopped in the middle of a conversion by a signal: SIGINT, SIGTERM and
-// SIGHUP end it with status 128 plus the signal, the lines converted so far written out and
-// the old path list kept as the backup, even when the terminal takes nothing; SIGKILL loses
-// none of the old path list, and the next run works as usual.
+// SIGHUP end it with status 128 plus the signal and the old path list back in its place, even
+// when the terminal takes nothing; SIGKILL leaves the old path list as the backup, which the
+// next run keeps.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -43,8 +44,8 @@ class InterruptEndToEndTest : public ::testing::Test,
 };
 
 // No one reads the terminal, so it soon takes no more and the run waits on it in the middle
-// of the listing, before the first lines of the path list are written out. The interrupt
-// ends the wait; the screen is given up, and every line converted is written out.
+// of the listing, before the first lines of the new path list are written out. The interrupt
+// ends the wait; the screen is given up, and the old path list put back.
 TEST_P(InterruptEndToEndTest, ATerminalThatTakesNothingDoesNotHoldTheRun) {
   const testing::NumberedListing made = testing::numbered_listing(50'000);
   write_file(folder_.work / "kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
@@ -58,18 +59,18 @@ TEST_P(InterruptEndToEndTest, ATerminalThatTakesNothingDoesNotHoldTheRun) {
     asleep = testing::process_state(program.pid()) == 'S' ? asleep + 1 : 0;
     return asleep == 10;
   })) << "the run did not wait on the terminal";
-  ASSERT_TRUE(fs::exists(folder_.work / "PATHS.LST")) << "the run waited before the conversion";
-  ASSERT_EQ(read_file(folder_.work / "PATHS.LST"), "") << "lines written out before the run waited";
+  const fs::path temporary = folder_.work / testing::kTemporaryPathList;
+  ASSERT_TRUE(fs::exists(temporary)) << "the run waited before the conversion";
+  ASSERT_EQ(read_file(temporary), "") << "lines written out before the run waited";
 
   program.send(GetParam().signal);
   ASSERT_TRUE(program.ends_within(10s));
   EXPECT_EQ(program.wait(), exited(128 + GetParam().signal));
-  EXPECT_EQ(read_file(folder_.work / "PATHS.BAK"), kOldPathList);
-  const std::string path_list = read_file(folder_.work / "PATHS.LST");
-  ASSERT_FALSE(path_list.empty());
-  EXPECT_LT(path_list.size(), made.path_list.size());
-  EXPECT_EQ(path_list.size() % 32, 0u);
-  EXPECT_EQ(path_list, made.path_list.substr(0, path_list.size()));
+  EXPECT_EQ(testing::snapshot(folder_.work), (std::map<std::string, std::string>{
+                                          {"AREAS.LST", made.listing},
+                                          {"PATHS.LST", std::string(kOldPathList)},
+                                          {"kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n"},
+                                      }));
 }
 
 // With the output redirected, a SIGHUP is a request to stop like the others.
@@ -100,7 +101,9 @@ class KilledRunTest : public ::testing::Test {
   testing::RunFolder folder_;
 };
 
-TEST_F(KilledRunTest, KeepsTheOldPathListAsTheBackupAndTheNextRunWorks) {
+// The killed run leaves no path list, so the next run has none to rotate: the old one stays
+// the backup, and the new list the killed run left is taken over.
+TEST_F(KilledRunTest, KeepsTheOldPathListAsTheBackupAndTheNextRunKeepsItToo) {
   const testing::LongRun long_run(folder_.work, testing::kCutShortRecords);
   {
     const int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -113,17 +116,20 @@ TEST_F(KilledRunTest, KeepsTheOldPathListAsTheBackupAndTheNextRunWorks) {
   }
   long_run.expect_files(LongRunEnd::kKilled);
 
-  // The next run, on a listing of three records, makes the cut path list the backup.
-  const std::string cut = read_file(folder_.work / "PATHS.LST");
-  write_file(folder_.work / "AREAS.LST", testing::listing_of({"\\A", "\\B", "\\C"}));
+  const std::string listing = testing::listing_of({"\\A", "\\B", "\\C"});
+  write_file(folder_.work / "AREAS.LST", listing);
   const testing::Ending next = testing::run_program(folder_.work, folder_.root / "next.txt");
   EXPECT_EQ(next.exit, exited(0));
-  EXPECT_TRUE(next.output.ends_with("* Backup... (PATHS.LST to PATHS.BAK)\n"
+  EXPECT_TRUE(next.output.ends_with("* Open AREAS.LST... Ok!\n"
                                     "* 3 directory... Ok!\n"
                                     "* THE END!\n"))
       << next.output;
-  EXPECT_EQ(read_file(folder_.work / "PATHS.LST"), "\\A\r\n\\B\r\n\\C\r\n");
-  EXPECT_EQ(read_file(folder_.work / "PATHS.BAK"), cut);
+  EXPECT_EQ(testing::snapshot(folder_.work), (std::map<std::string, std::string>{
+                                          {"AREAS.LST", listing},
+                                          {"PATHS.BAK", std::string(kOldPathList)},
+                                          {"PATHS.LST", "\\A\r\n\\B\r\n\\C\r\n"},
+                                          {"kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n"},
+                                      }));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Where a run looks for an interrupt: a signal that comes during one phase ends the run before
-// the next one starts, with host::Interrupted and the signal's number. Each case runs in a
+// the next one starts, with host::Interrupted and the signal's number, once the old path list
+// is back in place. Each case runs in a
 // child process of its own (a death test), so the handlers never stay in the test binary.
 #include "host/interrupt.h"
 
@@ -71,18 +72,11 @@ TEST(InterruptTest, ASignalDuringAPhaseEndsTheRunBeforeTheNext) {
       // The configuration file is read to its end before the run stops.
       {"configuration check", "probe kovre.cnf", "open_input kovre.cnf", kFiles},
       {"listing check", "probe AREAS.LST", "probe AREAS.LST", kFiles},
-      {"rotation",
-       "rename PATHS.LST PATHS.BAK",
-       "rename PATHS.LST PATHS.BAK",
-       {{"KOVRE.CNF", kConfig}, {"AREAS.LST", kListing}, {"PATHS.BAK", kOldPathList}}},
+      // After the rotation the old path list is put back, and the new one removed.
+      {"rotation", "rename PATHS.LST PATHS.BAK", "rename PATHS.BAK PATHS.LST", kFiles},
       // Not one record is converted.
-      {"opening of the conversion's files",
-       "create_output PATHS.LST",
-       "create_output PATHS.LST",
-       {{"KOVRE.CNF", kConfig},
-        {"AREAS.LST", kListing},
-        {"PATHS.BAK", kOldPathList},
-        {"PATHS.LST", ""}}},
+      {"opening of the conversion's files", "create_output PATHS.LST+new",
+       "rename PATHS.BAK PATHS.LST", kFiles},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -20,12 +20,15 @@ inline constexpr std::uint64_t kCutShortRecords = 3'000'000;
 // For a run that goes on to its end: long enough still to be caught in the middle.
 inline constexpr std::uint64_t kRunToTheEndRecords = 1'000'000;
 
-// How the run ended, as its path list shows it.
+// How the run ended, as the folder shows it.
 enum class LongRunEnd {
-  kFinished,     // every line
-  kInterrupted,  // fewer lines, each one whole: what was converted was written out
-  kKilled,       // fewer lines, the last perhaps cut short
+  kFinished,     // the new path list whole, the old one its backup
+  kInterrupted,  // the old path list back in its place, no backup, no new list
+  kKilled,       // the old path list the backup, the new one cut short under its temporary name
 };
+
+// The name the new path list has until it is whole.
+inline constexpr std::string_view kTemporaryPathList = "PATHS.LST+new";
 
 class LongRun {
  public:
@@ -41,28 +44,44 @@ class LongRun {
   }
 
   // The first lines of the new path list have reached the disk, so the conversion is under
-  // way: the path list is longer than the old one (the rotation's probe makes an empty backup
-  // while the old path list is still there).
+  // way.
   bool converting() const {
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(work_ / "PATHS.LST", error);
-    return !error && size > kOldPathList.size();
+    const std::uintmax_t size = std::filesystem::file_size(work_ / kTemporaryPathList, error);
+    return !error && size > 0;
   }
 
-  // The old path list is the backup, whole, and the new one holds the lines the run's end
-  // leaves.
+  // The path list, its backup and the new list under its temporary name, as the run's end
+  // leaves them.
   void expect_files(LongRunEnd end) const {
-    EXPECT_EQ(read_file(work_ / "PATHS.BAK"), kOldPathList);
-    const std::string path_list = read_file(work_ / "PATHS.LST");
+    const std::filesystem::path temporary = work_ / kTemporaryPathList;
+    switch (end) {
+      case LongRunEnd::kFinished:
+        EXPECT_EQ(read_file(work_ / "PATHS.BAK"), kOldPathList);
+        expect_lines(read_file(work_ / "PATHS.LST"), records_ * kLine.size());
+        EXPECT_FALSE(std::filesystem::exists(temporary));
+        break;
+      case LongRunEnd::kInterrupted:
+        EXPECT_EQ(read_file(work_ / "PATHS.LST"), kOldPathList);
+        EXPECT_FALSE(std::filesystem::exists(work_ / "PATHS.BAK"));
+        EXPECT_FALSE(std::filesystem::exists(temporary));
+        break;
+      case LongRunEnd::kKilled: {
+        EXPECT_EQ(read_file(work_ / "PATHS.BAK"), kOldPathList);
+        EXPECT_FALSE(std::filesystem::exists(work_ / "PATHS.LST"));
+        const std::string cut = read_file(temporary);
+        ASSERT_LT(cut.size(), records_ * kLine.size());
+        expect_lines(cut, cut.size());
+        break;
+      }
+    }
+  }
+
+ private:
+  // The first lines of the listing's path list, `size` bytes of them.
+  static void expect_lines(const std::string& path_list, std::size_t size) {
     ASSERT_FALSE(path_list.empty());
-    if (end == LongRunEnd::kFinished) {
-      EXPECT_EQ(path_list.size(), records_ * kLine.size());
-    } else {
-      EXPECT_LT(path_list.size(), records_ * kLine.size());
-    }
-    if (end != LongRunEnd::kKilled) {
-      EXPECT_EQ(path_list.size() % kLine.size(), 0u);
-    }
+    EXPECT_EQ(path_list.size(), size);
     // Compared in blocks of lines, which is quick.
     std::string lines;
     for (int i = 0; i < 4096; ++i) lines += kLine;
@@ -75,7 +94,6 @@ class LongRun {
     }
   }
 
- private:
   inline static const std::string kLine = std::string(30, '\0') + "\r\n";
 
   std::filesystem::path work_;

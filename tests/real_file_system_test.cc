@@ -231,20 +231,54 @@ TEST_F(RealFileSystemTest, FullFileKeepsTheBytesWrittenBeforeIt) {
   EXPECT_EQ(read_file("FULL.TXT"), lines.substr(0, limit));
 }
 
-// The path list is moved to its backup and written anew under the name it had.
+// The path list is moved to its backup, written anew under its temporary name and renamed to
+// the name it had.
 TEST_F(RealFileSystemTest, RotationKeepsThePathListsHostName) {
   write_file("paths.lst", "old\r\n");
   EXPECT_EQ(files_.measure_creating_if_missing("PATHS.LST").value, 5u);
   EXPECT_EQ(files_.measure_creating_if_missing("PATHS.BAK").value, 0u);
   EXPECT_EQ(files_.remove("PATHS.BAK"), kNoError);
   EXPECT_EQ(files_.rename("PATHS.LST", "PATHS.BAK"), kNoError);
-  Outcome<std::unique_ptr<OutputFile>> output = files_.create_output("PATHS.LST");
+  const std::string temporary = files_.temporary_name("PATHS.LST");
+  Outcome<std::unique_ptr<OutputFile>> output = files_.create_output(temporary);
   ASSERT_EQ(output.error, kNoError);
   EXPECT_EQ(output.value->write("new\r\n"), kNoError);
   EXPECT_EQ(output.value->close(), kNoError);
+  EXPECT_EQ(entries(), (std::set<std::string>{"PATHS.BAK", "PATHS.LST+new"}));
+  EXPECT_EQ(files_.rename(temporary, "PATHS.LST"), kNoError);
   EXPECT_EQ(entries(), (std::set<std::string>{"PATHS.BAK", "paths.lst"}));
   EXPECT_EQ(read_file("PATHS.BAK"), "old\r\n");
   EXPECT_EQ(read_file("paths.lst"), "new\r\n");
+}
+
+// In the named file's folder, as written whatever the case of the file found there, and out
+// of reach of any name: no spelling of it finds the temporary file.
+TEST_F(RealFileSystemTest, TemporaryNameIsTheNameAsWrittenAndPlusNewInItsFolder) {
+  fs::create_directory("data");
+  write_file("data/paths.lst", "");
+  const struct {
+    const char* name;
+    const char* host_name;
+  } kCases[] = {
+      {"PATHS.LST", "PATHS.LST+new"},
+      {"DATA\\PATHS.LST", "data/PATHS.LST+new"},
+      {"data/paths.lst", "data/paths.lst+new"},
+      {"DATA\\R\x82SUM\x82.LST", "data/RéSUMé.LST+new"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string temporary = files_.temporary_name(c.name);
+    ASSERT_EQ(files_.create_output(temporary).error, kNoError);
+    EXPECT_TRUE(fs::is_regular_file(c.host_name));
+    EXPECT_EQ(files_.measure_creating_if_missing(temporary).value, 0u);
+    EXPECT_EQ(files_.remove(temporary), kNoError);
+    EXPECT_FALSE(fs::exists(c.host_name));
+  }
+  // A name the program reads cannot reach it.
+  write_file("PATHS.LST+new", "");
+  EXPECT_EQ(files_.open_input("PATHS.LST+NEW").error, error::kBadFileName);
+  EXPECT_EQ(files_.create_output(files_.temporary_name("C:PATHS.LST")).error,
+            error::kDeviceUnavailable);
 }
 
 TEST_F(RealFileSystemTest, SameFileMeansOneHostFile) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "expect_fatal.h"
 #include "fake_file_system.h"
+#include "host/interrupt.h"
 #include "listing_fixture.h"
 #include "quiet_console.h"
 #include "run/banner.h"
@@ -61,8 +63,8 @@ class RunSequence : public ::testing::Test {
   void expect_untouched(const std::string& name, const std::string& bytes) {
     ASSERT_TRUE(files.exists(name)) << name;
     EXPECT_EQ(files.file(name), bytes) << name;
-    EXPECT_FALSE(logged("remove " + name)) << name;
-    EXPECT_FALSE(logged("rename " + name)) << name;
+    EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "remove " + name), 0) << name;
+    EXPECT_FALSE(logged("rename " + name + " ")) << name;
     EXPECT_FALSE(logged("create_output")) << name;
   }
 
@@ -113,8 +115,9 @@ TEST_F(RunSequence, ATypicalRunRotatesThePathListAndConvertsTheListing) {
                            "remove C:\\DATA\\PATHS.BAK",
                            "rename c:\\data\\paths.lst C:\\DATA\\PATHS.BAK",
                            "open_input c:\\data\\areas.lst",
-                           "create_output c:\\data\\paths.lst",
-                           "close C:\\DATA\\PATHS.LST",
+                           "create_output c:\\data\\paths.lst+new",
+                           "close c:\\data\\paths.lst+new",
+                           "rename c:\\data\\paths.lst+new c:\\data\\paths.lst",
                        }));
 }
 
@@ -355,18 +358,141 @@ TEST_F(RunSequence, ARenameRefusedBecauseTheBackupCameBackRaises58) {
   EXPECT_EQ(files.file(kPathList), kOldPathList);
 }
 
-TEST_F(RunSequence, AFailedCloseComesAfterTheEndLine) {
+// Lines held in a buffer fail only as the new list is closed: before the summary, so that no
+// "Ok!" is shown for a run that fails.
+TEST_F(RunSequence, AFailedCloseEndsTheRunBeforeTheSummary) {
   files.fail(Call::kClose, 1, failure::error::kDiskFull);
-  testing::expect_fatal([&] { run(); }, failure::error::kDiskFull, Site::kCloseAll);
-  EXPECT_EQ(screen.text(kFirstMessageRow + 4), "* THE END!");
+  testing::expect_fatal([&] { run(); }, failure::error::kDiskFull, Site::kPathListClose);
+  EXPECT_EQ(screen.text(kFirstMessageRow + 3), "* C:\\FILES\\C");
+  EXPECT_EQ(screen.text(kFirstMessageRow + 4), "");
+  EXPECT_EQ(files.file(kPathList), kOldPathList);
 }
 
-// The listing is opened before the path list is created, so a run that cannot read it leaves
-// no new, empty path list behind.
-TEST_F(RunSequence, AListingThatCannotBeOpenedLeavesNoPathList) {
-  files.fail(Call::kOpenInput, 2, failure::error::kFileNotFound);
-  testing::expect_fatal([&] { run(); }, failure::error::kFileNotFound, Site::kListingOpen);
-  EXPECT_FALSE(files.exists(kPathList));
+// Each way a run can end after the rotation, and what it found: the folder holds what it held
+// before the run, but the older backup, which the rotation deleted as a finished run does.
+TEST_F(RunSequence, ARunThatFailsAfterTheRotationPutsTheOldPathListBack) {
+  struct Ending {
+    const char* what;
+    std::function<void(FakeFileSystem&)> bring_about;
+  };
+  const std::vector<Ending> endings = {
+      {"listing not opened",
+       [](FakeFileSystem& files) { files.fail(Call::kOpenInput, 2, failure::error::kFileNotFound); }},
+      {"new list not made",
+       [](FakeFileSystem& files) { files.fail(Call::kCreateOutput, 1, failure::error::kDiskFull); }},
+      {"listing not read",
+       [](FakeFileSystem& files) { files.fail(Call::kRead, 2, failure::error::kDeviceIoError); }},
+      {"line not written",
+       [](FakeFileSystem& files) { files.fail(Call::kWrite, 2, failure::error::kDiskFull); }},
+      {"new list not closed",
+       [](FakeFileSystem& files) { files.fail(Call::kClose, 1, failure::error::kDeviceIoError); }},
+      {"new list not renamed",
+       [](FakeFileSystem& files) {
+         files.fail("rename c:\\data\\paths.lst+new c:\\data\\paths.lst",
+                    failure::error::kDeviceIoError);
+       }},
+      {"interrupted in the conversion",
+       [](FakeFileSystem& files) {
+         files.before = [](const std::string& call) {
+           if (call.starts_with("create_output")) host::detail::pending_signal = SIGTERM;
+         };
+       }},
+  };
+  const struct {
+    const char* what;
+    // The path list and the backup before the run; nullptr for none.
+    const char* path_list;
+    const char* backup;
+  } kFolders[] = {
+      {"a path list and an older backup", kOldPathList, "C:\\OLDER\r\n"},
+      {"a path list", kOldPathList, nullptr},
+      {"an empty path list and a backup", "", "C:\\OLDER\r\n"},
+      {"no path list", nullptr, nullptr},
+  };
+  for (const Ending& ending : endings) {
+    for (const auto& folder : kFolders) {
+      SCOPED_TRACE(std::string(ending.what) + ", " + folder.what);
+      FakeFileSystem fresh;
+      fresh.files[kConfig] = files.files[kConfig];
+      fresh.files[kListing] = files.files[kListing];
+      if (folder.path_list != nullptr) fresh.files[kPathList] = folder.path_list;
+      if (folder.backup != nullptr) fresh.files[kBackup] = folder.backup;
+      std::map<std::string, std::string> expected = fresh.files;
+      if (folder.path_list != nullptr && *folder.path_list != '\0') {
+        expected.erase(kBackup);
+      } else {
+        // An empty path list counts as none, and is gone; a backup it did not make stays.
+        expected.erase(kPathList);
+      }
+      ending.bring_about(fresh);
+      QuietConsole fresh_screen;
+      try {
+        run::rebuild_path_list(fresh_screen.console, fresh);
+        ADD_FAILURE() << "the run ended well";
+      } catch (const failure::FatalError&) {
+      } catch (const host::Interrupted& interrupted) {
+        EXPECT_EQ(interrupted.signal, SIGTERM);
+      }
+      host::detail::pending_signal = 0;
+      EXPECT_EQ(fresh.files, expected);
+      EXPECT_TRUE(fresh.open_outputs.empty());
+      EXPECT_EQ(fresh_screen.text(kFirstMessageRow + 4), "");
+    }
+  }
+}
+
+// A put-back that cannot be made whole leaves the files it could not move where they are; the
+// failure reported is the one that ended the run.
+TEST_F(RunSequence, APutBackThatFailsLeavesTheBackupAndReportsTheFirstFailure) {
+  const std::string kNew = "c:\\data\\paths.lst+new";
+  const std::string kRenameBack = "rename C:\\DATA\\PATHS.BAK c:\\data\\paths.lst";
+  const std::string kIntruder = "C:\\SOMEONE\\ELSE\r\n";
+  const struct {
+    const char* what;
+    std::function<void(FakeFileSystem&)> bring_about;
+    // Every file afterwards but the configuration file and the listing.
+    std::map<std::string, std::string> left;
+  } kCases[] = {
+      {"new list not removed",
+       [&](FakeFileSystem& files) { files.fail("remove " + kNew, failure::error::kPathFileAccessError); },
+       {{kPathList, kOldPathList}, {kNew, "C:\\FILES\\A\r\n"}}},
+      {"backup not renamed back",
+       [&](FakeFileSystem& files) { files.fail(kRenameBack, failure::error::kPermissionDenied); },
+       {{kBackup, kOldPathList}}},
+      {"neither",
+       [&](FakeFileSystem& files) {
+         files.fail("remove " + kNew, failure::error::kDeviceIoError);
+         files.fail(kRenameBack, failure::error::kDeviceIoError);
+       },
+       {{kBackup, kOldPathList}, {kNew, "C:\\FILES\\A\r\n"}}},
+      {"a path list made meanwhile",
+       [&](FakeFileSystem& files) {
+         files.before = [&](const std::string& call) {
+           if (call.starts_with("remove " + kNew)) files.files[kPathList] = kIntruder;
+         };
+       },
+       {{kBackup, kOldPathList}, {kPathList, kIntruder}}},
+      {"backup gone meanwhile",
+       [&](FakeFileSystem& files) {
+         files.before = [&](const std::string& call) {
+           if (call.starts_with("remove " + kNew)) files.files.erase(kBackup);
+         };
+       },
+       {}},
+  };
+  for (const auto& item : kCases) {
+    SCOPED_TRACE(item.what);
+    FakeFileSystem fresh;
+    fresh.files = files.files;
+    fresh.fail(Call::kWrite, 2, failure::error::kDiskFull);
+    item.bring_about(fresh);
+    QuietConsole fresh_screen;
+    testing::expect_fatal([&] { run::rebuild_path_list(fresh_screen.console, fresh); },
+                          failure::error::kDiskFull, Site::kPathListWrite);
+    fresh.files.erase(kConfig);
+    fresh.files.erase(kListing);
+    EXPECT_EQ(fresh.files, item.left);
+  }
 }
 
 TEST_F(RunSequence, EveryFailureRaisesItsNumberAtItsSite) {
@@ -394,7 +520,8 @@ TEST_F(RunSequence, EveryFailureRaisesItsNumberAtItsSite) {
       {Site::kPathListCreate, Call::kCreateOutput, 1, failure::error::kDiskFull},
       {Site::kListingRead, Call::kRead, 2, failure::error::kDiskMediaError},
       {Site::kPathListWrite, Call::kWrite, 3, failure::error::kDeviceFault},
-      {Site::kCloseAll, Call::kClose, 1, failure::error::kDiskFull},
+      {Site::kPathListClose, Call::kClose, 1, failure::error::kDiskFull},
+      {Site::kPathListRename, Call::kRename, 2, failure::error::kFileAlreadyExists},
   };
   for (const Case& item : cases) {
     FakeFileSystem fresh;

@@ -78,9 +78,10 @@ TEST_F(SuspendResizeTerminalTest, CtrlZGivesTheTerminalBackAndFgDrawsTheWholeScr
       << "not stopped: " << server_->capture("shell");
   EXPECT_EQ(server_->format("shell", "#{wrap_flag}"), "1") << "autowrap left off while stopped";
   ASSERT_TRUE(eventually([&] { return server_->capture("shell").find("Stopped") != std::string::npos; }));
-  const auto size = std::filesystem::file_size(folder_.work / "PATHS.LST");
+  const std::filesystem::path new_list = folder_.work / testing::kTemporaryPathList;
+  const auto size = std::filesystem::file_size(new_list);
   std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(std::filesystem::file_size(folder_.work / "PATHS.LST"), size)
+  EXPECT_EQ(std::filesystem::file_size(new_list), size)
       << "the path list grew while the run was stopped";
 
   server_->send_keys("shell", "fg Enter");

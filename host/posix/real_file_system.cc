@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "cp850/cp850.h"
+#include "host/dos_name.h"
 #include "host/posix/errno_errors.h"
 
 namespace kovre::host {
@@ -18,6 +19,13 @@ namespace {
 
 namespace error = failure::error;
 using failure::kNoError;
+
+// A temporary name is the name it stands for and a NUL byte, which no name the program reads
+// can hold (the configuration reader drops NUL bytes).
+constexpr char kTemporaryMark = '\0';
+// On the host it is the file's name as written and this, in the same folder: '+' is in no DOS
+// name, so no name the program reads matches it, whatever its case.
+constexpr std::string_view kTemporarySuffix = "+new";
 
 // Owns an open file descriptor.
 class Descriptor {
@@ -176,10 +184,30 @@ class RealOutputFile final : public OutputFile {
   std::string buffer_;
 };
 
+std::string folder_of(const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  return slash == std::string::npos ? std::string() : host_path.substr(0, slash + 1);
+}
+
 }  // namespace
 
+std::string RealFileSystem::temporary_name(const std::string& name) {
+  return name + kTemporaryMark;
+}
+
+Outcome<std::string> RealFileSystem::host_path(const std::string& name) {
+  if (!name.ends_with(kTemporaryMark)) return names_.host_path(name);
+  const std::string named = name.substr(0, name.size() - 1);
+  // The named file's folder; the name as written, not as the file found there is spelt, so
+  // that it stays the same when a rotation has taken that file away.
+  const Outcome<std::string> path = names_.host_path(named);
+  if (path.error != kNoError) return path;
+  const std::string file = parse_dos_name(named).value.components.back();
+  return {.value = folder_of(path.value) + cp850::to_utf8(file) + std::string(kTemporarySuffix)};
+}
+
 Outcome<std::uint64_t> RealFileSystem::measure_creating_if_missing(const std::string& name) {
-  const Outcome<std::string> path = names_.host_path(name);
+  const Outcome<std::string> path = host_path(name);
   if (path.error != kNoError) return {.error = path.error};
   struct stat info;
   const ErrorNumber found = stat_regular(path.value, info);
@@ -192,7 +220,7 @@ Outcome<std::uint64_t> RealFileSystem::measure_creating_if_missing(const std::st
 }
 
 ErrorNumber RealFileSystem::remove(const std::string& name) {
-  const Outcome<std::string> path = names_.host_path(name);
+  const Outcome<std::string> path = host_path(name);
   if (path.error != kNoError) return path.error;
   struct stat info;
   if (const ErrorNumber found = stat_regular(path.value, info); found != kNoError) return found;
@@ -202,9 +230,9 @@ ErrorNumber RealFileSystem::remove(const std::string& name) {
 }
 
 ErrorNumber RealFileSystem::rename(const std::string& from, const std::string& to) {
-  const Outcome<std::string> from_path = names_.host_path(from);
+  const Outcome<std::string> from_path = host_path(from);
   if (from_path.error != kNoError) return from_path.error;
-  const Outcome<std::string> to_path = names_.host_path(to);
+  const Outcome<std::string> to_path = host_path(to);
   if (to_path.error != kNoError) return to_path.error;
   struct stat info;
   if (const ErrorNumber found = stat_regular(from_path.value, info); found != kNoError) {
@@ -218,7 +246,7 @@ ErrorNumber RealFileSystem::rename(const std::string& from, const std::string& t
 }
 
 Outcome<std::unique_ptr<InputFile>> RealFileSystem::open_input(const std::string& name) {
-  const Outcome<std::string> path = names_.host_path(name);
+  const Outcome<std::string> path = host_path(name);
   if (path.error != kNoError) return {.error = path.error};
   struct stat info;
   if (const ErrorNumber found = stat_regular(path.value, info); found != kNoError) {
@@ -230,7 +258,7 @@ Outcome<std::unique_ptr<InputFile>> RealFileSystem::open_input(const std::string
 }
 
 Outcome<std::unique_ptr<OutputFile>> RealFileSystem::create_output(const std::string& name) {
-  const Outcome<std::string> path = names_.host_path(name);
+  const Outcome<std::string> path = host_path(name);
   if (path.error != kNoError) return {.error = path.error};
   struct stat info;
   const ErrorNumber found = stat_regular(path.value, info);
@@ -263,8 +291,8 @@ std::string RealFileSystem::spelling(const std::string& name) {
 
 bool RealFileSystem::same_file(const std::string& a, const std::string& b) {
   if (a == b) return true;
-  const Outcome<std::string> a_path = names_.host_path(a);
-  const Outcome<std::string> b_path = names_.host_path(b);
+  const Outcome<std::string> a_path = host_path(a);
+  const Outcome<std::string> b_path = host_path(b);
   if (a_path.error != kNoError || b_path.error != kNoError) return false;
   struct stat a_info;
   struct stat b_info;

@@ -22,8 +22,13 @@ class RealFileSystem final : public FileSystem {
   Outcome<std::unique_ptr<OutputFile>> create_output(const std::string& name) override;
   bool same_file(const std::string& a, const std::string& b) override;
   std::string spelling(const std::string& name) override;
+  // The named file's name as written and "+new", in its folder: PATHS.LST+new.
+  std::string temporary_name(const std::string& name) override;
 
  private:
+  // Where a name, or a temporary name made from one, is on the host.
+  Outcome<std::string> host_path(const std::string& name);
+
   NameResolver names_;
 };
 
