@@ -174,13 +174,11 @@ class Program {
     }
     // Whatever the test runner was started with, the program gets the signals as a shell's
     // foreground command would.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(signal, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if (limits.file_size) {
-      // Ignored, the signal leaves the write to fail with EFBIG instead of killing.
-      ::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{*limits.file_size, *limits.file_size};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
     }

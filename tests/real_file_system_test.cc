@@ -203,7 +203,8 @@ TEST_F(RealFileSystemTest, OutputIsBufferedUntilFullOrClosed) {
   EXPECT_EQ(read_file("out.txt"), "tail");
 }
 
-// A file size limit makes the host refuse writes past it, as a full disk would.
+// A file size limit makes the host refuse writes past it, as a full disk would, in a process
+// that starts with SIGXFSZ at its default (which ends the process).
 TEST_F(RealFileSystemTest, FullFileKeepsTheBytesWrittenBeforeIt) {
   const rlim_t limit = kOutputBufferSize + 1000;
   std::string lines;
@@ -212,7 +213,7 @@ TEST_F(RealFileSystemTest, FullFileKeepsTheBytesWrittenBeforeIt) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_DFL);
     const rlimit file_size = {limit, limit};
     if (::setrlimit(RLIMIT_FSIZE, &file_size) != 0) ::_exit(1);
     RealFileSystem files;

@@ -85,7 +85,7 @@ inline TerminalEnding run_on_terminal(const std::filesystem::path& directory,
     ::dup2(input, STDIN_FILENO);
     ::dup2(terminal, STDOUT_FILENO);
     ::dup2(error_pipe[1], STDERR_FILENO);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(signal, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
@@ -190,6 +191,8 @@ std::string folder_of(const std::string& host_path) {
 }
 
 }  // namespace
+
+RealFileSystem::RealFileSystem() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::string RealFileSystem::temporary_name(const std::string& name) {
   return name + kTemporaryMark;

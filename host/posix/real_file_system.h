@@ -15,6 +15,10 @@ inline constexpr std::size_t kOutputBufferSize = 256 * 1024;
 
 class RealFileSystem final : public FileSystem {
  public:
+  // Ignores SIGXFSZ for the whole process: a write past the file size limit then fails with
+  // EFBIG (disk full) instead of ending the process with no report.
+  RealFileSystem();
+
   Outcome<std::uint64_t> measure_creating_if_missing(const std::string& name) override;
   ErrorNumber remove(const std::string& name) override;
   ErrorNumber rename(const std::string& from, const std::string& to) override;
