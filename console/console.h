@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/display.h"
+#include "console/item_fold.h"
 #include "console/screen.h"
 
 namespace kovre::console {
@@ -29,6 +30,12 @@ class Console {
   int cursor_row() const { return screen_.cursor_row(); }
   int cursor_column() const { return screen_.cursor_column(); }
   void move_to(int row, int column);
+  // A move to (row, column) and one item written there, as one write.
+  void write_at(int row, int column, std::string_view text);
+  // write_at of each item in turn, with the screen work the display cannot see left out.
+  void write_each_at(int row, int column, const RepeatedItems& items) {
+    fold_.write(row, column, items);
+  }
   void beep();
   // Shows the final screen; nothing is written to the screen after it. Only the first call
   // counts: an interrupted key prompt ends the run after its report was shown.
@@ -43,6 +50,7 @@ class Console {
  private:
   Screen& screen_;
   Display& display_;
+  ItemFold fold_{screen_, display_};
   bool finished_ = false;
 };
 

@@ -17,6 +17,8 @@ class PlainDisplay : public Display {
 
   void row_scrolled_off(const Row& row) override;
   void changed(const Screen&) override {}
+  // Nothing but the end shows the screen: every write may fold.
+  std::uint64_t writes_unlooked() const override { return UINT64_MAX; }
   void beep(const Screen&) override {}
   void finish(const Screen& screen) override;
   void write_through(std::string_view text) override;

@@ -58,6 +58,14 @@ void Screen::scroll_up() {
   if (observer_ != nullptr) observer_->row_scrolled_off(rows_[top_]);
   rows_[top_].fill(Cell{' ', colour_});
   top_ = top_ + 1 < rows_.size() ? top_ + 1 : 0;
+  ++scrolls_;
+}
+
+void Screen::scroll_unobserved(std::uint64_t count) {
+  const auto blanked = static_cast<int>(std::min<std::uint64_t>(count, rows_.size()));
+  for (int number = 1; number <= blanked; ++number) rows_[index_of(number)].fill(Cell{' ', colour_});
+  top_ = (top_ + static_cast<std::size_t>(count % rows_.size())) % rows_.size();
+  scrolls_ += count;
 }
 
 void Screen::move_to(int row, int column) {

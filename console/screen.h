@@ -31,6 +31,9 @@ class ScrollObserver {
  public:
   virtual ~ScrollObserver() = default;
   virtual void row_scrolled_off(const Row& row) = 0;
+  // Of many rows that scroll off at once, how many of the last ones this observer needs; it
+  // is not told of those before them. A log needs every row, a terminal what it can keep.
+  virtual std::uint64_t rows_wanted() const { return UINT64_MAX; }
 };
 
 class Screen {
@@ -47,6 +50,9 @@ class Screen {
   // the next row. A display shows it on column 80.
   int cursor_column() const { return cursor_column_; }
   Colour colour() const { return colour_; }
+  // How many times the text area has scrolled up: a caller that writes one item again and
+  // again learns from it what the item does.
+  std::uint64_t scrolls() const { return scrolls_; }
 
   void set_scroll_observer(ScrollObserver* observer) { observer_ = observer; }
 
@@ -63,6 +69,9 @@ class Screen {
   // Positions outside the screen are clamped to its edge: column 81, just past the row's end,
   // is reached only by writing column 80.
   void move_to(int row, int column);
+  // Scrolls the text area up by `count` rows at once, as that many line ends on the last row
+  // would, without telling the observer: for a caller that tells it itself what left.
+  void scroll_unobserved(std::uint64_t count);
 
  private:
   void put_run(std::string_view bytes);
@@ -78,6 +87,7 @@ class Screen {
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   Colour colour_ = kLightGrey;
+  std::uint64_t scrolls_ = 0;
   ScrollObserver* observer_ = nullptr;
 };
 

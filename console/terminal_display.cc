@@ -3,14 +3,6 @@
 #include "console/glyphs.h"
 
 namespace kovre::console {
-namespace {
-
-// Reading the clock on every change would cost more than the change itself.
-constexpr unsigned kChangesPerClockRead = 64;
-// Scrolling rows are sent on in pieces of about this size.
-constexpr std::size_t kSendThreshold = 64 * 1024;
-
-}  // namespace
 
 TerminalDisplay::TerminalDisplay(Output& output, int rows, Clock clock, TerminalSetup setup)
     : output_(output),
@@ -20,18 +12,30 @@ TerminalDisplay::TerminalDisplay(Output& output, int rows, Clock clock, Terminal
   if (setup.size) renderer_.resize(*setup.size);
 }
 
-void TerminalDisplay::row_scrolled_off(const Row& row) {
-  renderer_.scroll_off(pending_, row);
-  if (pending_.size() >= kSendThreshold) send();
-}
+void TerminalDisplay::row_scrolled_off(const Row& row) { renderer_.scroll_off(row); }
 
 void TerminalDisplay::changed(const Screen& screen) {
   if (!last_draw_) {
     draw(screen);
     return;
   }
-  if (++changes_since_clock_ < kChangesPerClockRead) return;
-  changes_since_clock_ = 0;
+  if (++writes_since_look_ >= kWritesPerLook) look(screen);
+}
+
+std::uint64_t TerminalDisplay::writes_unlooked() const {
+  return last_draw_ ? kWritesPerLook - 1 - writes_since_look_ : 0;
+}
+
+void TerminalDisplay::changed_by(const Screen& screen, std::uint64_t) {
+  if (!last_draw_) {
+    draw(screen);
+    return;
+  }
+  look(screen);
+}
+
+void TerminalDisplay::look(const Screen& screen) {
+  writes_since_look_ = 0;
   if (clock_() - *last_draw_ >= kFrameInterval) draw(screen);
 }
 
@@ -65,8 +69,8 @@ void TerminalDisplay::write_through(std::string_view text) {
 void TerminalDisplay::draw(const Screen& screen) {
   check_terminal();
   renderer_.draw(pending_, screen);
-  last_draw_ = clock_();
   send();
+  last_draw_ = clock_();
 }
 
 void TerminalDisplay::check_terminal() {

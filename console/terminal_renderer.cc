@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "console/glyphs.h"
 
@@ -82,6 +83,26 @@ void TerminalRenderer::draw_row(std::string& out, int number, const Row& row) {
   }
 }
 
+// Sends the row at the bottom row, just scrolled in blank, from column 1 where the cursor is:
+// its cells up to the last that is not blank, cut at the terminal's edge.
+void TerminalRenderer::stream_row(std::string& out, const Row& row) {
+  auto end = static_cast<std::size_t>(columns_);
+  while (end > 0 && row[end - 1] == Cell{}) --end;
+  Row& drawn = drawn_.back();
+  for (std::size_t column = 0; column < end; ++column) {
+    set_colour(out, row[column].colour);
+    out += glyph(row[column].byte);
+    drawn[column] = row[column];
+  }
+}
+
+// The terminal's bottom row scrolls up by one, its top row going into the scrollback.
+void TerminalRenderer::line_feed(std::string& out) {
+  out += "\r\n";
+  std::rotate(drawn_.begin(), drawn_.begin() + 1, drawn_.end());
+  drawn_.back().fill(Cell{});
+}
+
 void TerminalRenderer::draw(std::string& out, const Screen& screen) {
   const int rows = static_cast<int>(drawn_.size());
   // The rows that end at the cursor's, or the first ones while those fill the terminal.
@@ -91,6 +112,10 @@ void TerminalRenderer::draw(std::string& out, const Screen& screen) {
     started_ = false;
   }
   if (!started_) start(out);
+  // A terminal shorter than the screen does not show the rows that leave it.
+  if (first_row_ == 0) send_scrolled(out);
+  scrolled_.clear();
+  oldest_ = 0;
   for (int number = 1; number <= rows && first_row_ + number <= screen.rows(); ++number) {
     draw_row(out, number, screen.row(first_row_ + number));
   }
@@ -99,17 +124,48 @@ void TerminalRenderer::draw(std::string& out, const Screen& screen) {
   move_cursor(out, screen.cursor_row() - first_row_, std::min(screen.cursor_column(), columns_));
 }
 
-void TerminalRenderer::scroll_off(std::string& out, const Row& leaving) {
-  if (!started_) start(out);
-  // A terminal shorter than the screen does not show the row that leaves it; the next draw
-  // brings the rows it shows up to date.
-  if (first_row_ > 0) return;
-  draw_row(out, 1, leaving);
+// Rows that scrolled off go up through the terminal's top in order: the first ones are drawn
+// over the terminal's rows in place, the others follow as a stream at the bottom row (text,
+// then a line feed), and a line feed for each row of the terminal pushes the last of them
+// through. The stream goes out with autowrap on, which some terminals (tmux) take in half the
+// time; no row is longer than the terminal is wide, so none wraps.
+void TerminalRenderer::send_scrolled(std::string& out) {
+  const std::span<const Row> scrolled = scrolled_in_order();
+  if (scrolled.empty()) return;
+  const std::size_t in_place = std::min(scrolled.size(), drawn_.size());
+  for (std::size_t index = 0; index < in_place; ++index) {
+    draw_row(out, static_cast<int>(index) + 1, scrolled[index]);
+  }
+  // The row a line feed brings in is blank in the colour in force: light grey, as drawn_ has
+  // it.
   set_colour(out, kLightGrey);
   move_cursor(out, static_cast<int>(drawn_.size()), 1);
-  out += '\n';
-  for (std::size_t i = 1; i < drawn_.size(); ++i) drawn_[i - 1] = drawn_[i];
-  drawn_.back().fill(Cell{});
+  if (scrolled.size() > in_place) {
+    out += kAutowrapOn;
+    for (const Row& row : scrolled.subspan(in_place)) {
+      line_feed(out);
+      stream_row(out, row);
+      set_colour(out, kLightGrey);
+    }
+    out += kAutowrapOff;
+  }
+  for (std::size_t index = 0; index < in_place; ++index) line_feed(out);
+}
+
+void TerminalRenderer::scroll_off(const Row& leaving) {
+  if (scrolled_.size() < kScrollbackRows) {
+    scrolled_.push_back(leaving);
+    return;
+  }
+  scrolled_[oldest_] = leaving;
+  oldest_ = oldest_ + 1 < scrolled_.size() ? oldest_ + 1 : 0;
+}
+
+std::span<const Row> TerminalRenderer::scrolled_in_order() {
+  std::rotate(scrolled_.begin(), scrolled_.begin() + static_cast<std::ptrdiff_t>(oldest_),
+              scrolled_.end());
+  oldest_ = 0;
+  return scrolled_;
 }
 
 void TerminalRenderer::restore(std::string& out) const {

@@ -44,11 +44,13 @@ void expect_shows(TerminalInterpreter& terminal, const Screen& screen, ScrolledR
   expect(terminal.cursor_row() == screen.cursor_row() &&
              terminal.cursor_column() == std::min(screen.cursor_column(), console::kColumns),
          "the terminal's cursor where the model's is");
+  // Of many rows, the last ones the renderer keeps.
+  const std::size_t kept = std::min(scrolled.size(), console::TerminalRenderer::kScrollbackRows);
   const std::vector<TerminalInterpreter::Row> gone = terminal.take_scrolled_off();
-  expect(gone.size() == scrolled.size(), "as many rows into the scrollback as scrolled off");
+  expect(gone.size() == kept, "as many rows into the scrollback as scrolled off, up to the cap");
   for (std::size_t i = 0; i < gone.size(); ++i) {
-    expect(TerminalInterpreter::same(gone[i], scrolled[i]),
-           "the scrollback holds the rows that scrolled off");
+    expect(TerminalInterpreter::same(gone[i], scrolled[scrolled.size() - kept + i]),
+           "the scrollback holds the last rows that scrolled off, in order");
   }
   scrolled.clear();
 }
@@ -60,17 +62,15 @@ void expect_restored(const TerminalInterpreter& terminal) {
 
 class RendererScroll final : public console::ScrollObserver {
  public:
-  RendererScroll(console::TerminalRenderer& renderer, std::string& out)
-      : renderer_(renderer), out_(out) {}
+  explicit RendererScroll(console::TerminalRenderer& renderer) : renderer_(renderer) {}
   void row_scrolled_off(const Row& row) override {
-    renderer_.scroll_off(out_, row);
+    renderer_.scroll_off(row);
     scrolled.push_back(row);
   }
   ScrolledRows scrolled;
 
  private:
   console::TerminalRenderer& renderer_;
-  std::string& out_;
 };
 
 void run_on_renderer(int rows, FuzzBytes bytes) {
@@ -78,7 +78,7 @@ void run_on_renderer(int rows, FuzzBytes bytes) {
   console::TerminalRenderer renderer(rows);
   TerminalInterpreter terminal(rows);
   std::string out;
-  RendererScroll scroll(renderer, out);
+  RendererScroll scroll(renderer);
   screen.set_scroll_observer(&scroll);
   while (!bytes.empty()) {
     const Step step = next_step(bytes);
@@ -115,7 +115,7 @@ void run_on_other_terminal(int rows, FuzzBytes bytes) {
   renderer.resize(size);
   TerminalInterpreter terminal(shown_rows, shown_columns);
   std::string out;
-  RendererScroll scroll(renderer, out);
+  RendererScroll scroll(renderer);
   screen.set_scroll_observer(&scroll);
   const auto expect_window = [&] {
     expect(terminal.idle(), "no sequence left half sent");

@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kEscape = '\x1b';
 constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
 constexpr char kBell = '\a';
 // No sequence the display sends is longer; a longer one never ends.
 constexpr std::size_t kLongestSequence = 16;
@@ -88,6 +89,8 @@ void TerminalInterpreter::feed(std::string_view bytes) {
       used = control_sequence(text);
     } else if (lead == kLineFeed) {
       line_feed();
+    } else if (lead == kCarriageReturn) {
+      column_ = 1;
     } else if (lead == kBell) {
       ++bells_;
     } else if (lead < 0x20 || lead == 0x7F) {
@@ -181,7 +184,11 @@ std::size_t TerminalInterpreter::glyph(std::string_view text) {
   if (found == glyphs().byte_of.end()) {
     fault("a character that is no glyph of the code page", character);
   }
-  if (autowrap_) fault("a glyph written with autowrap on", character);
+  // Rows streamed at the bottom go out with autowrap on, which costs some terminals less, but
+  // none of them is long enough to wrap.
+  if (autowrap_ && row_ != static_cast<int>(grid_.size())) {
+    fault("a glyph written with autowrap on away from the bottom row", character);
+  }
   if (column_ > columns_) fault("a glyph written past the last column", character);
   grid_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] =
       Cell{found->second, colour()};

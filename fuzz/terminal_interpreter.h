@@ -1,10 +1,10 @@
 // A terminal that understands exactly what the terminal display sends, and nothing else:
 // the cursor position ESC[r;cH, colours ESC[...m (reset, foregrounds 30-37 and 90-97, the
-// black background 40), the clear ESC[2J, autowrap off and on ESC[?7l and ESC[?7h, LF on the
-// bottom row (a scroll, the top row going to the scrollback), BEL, and the UTF-8 glyph of
+// black background 40), the clear ESC[2J, autowrap off and on ESC[?7l and ESC[?7h, CR, LF on
+// the bottom row (a scroll, the top row going to the scrollback), BEL, and the UTF-8 glyph of
 // each code page 850 byte. Any other byte or sequence is a fault, and so is a glyph written
-// while autowrap is on or past the last column (80, or fewer for a narrower terminal), or a
-// cursor placed off the terminal: each aborts with what it was.
+// past the last column (80, or fewer for a narrower terminal) or, away from the bottom row,
+// while autowrap is on, or a cursor placed off the terminal: each aborts with what it was.
 #pragma once
 
 #include <array>

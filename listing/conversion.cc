@@ -1,11 +1,11 @@
 #include "listing/conversion.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "failure/fatal_error.h"
 #include "host/interrupt.h"
@@ -16,9 +16,10 @@ namespace {
 
 using failure::Site;
 
-// About a mebibyte of whole records, read at once into one buffer that is used again and
-// again, so the memory a run needs does not grow with the listing.
-constexpr std::size_t kRecordsPerBlock = 10'922;
+// About two mebibytes of whole records, read at once into one buffer that is used again and
+// again, so the memory a run needs does not grow with the listing. Each block's status items
+// go to the console at once, and the fewer the blocks, the fewer rows it makes for a terminal.
+constexpr std::size_t kRecordsPerBlock = 21'845;
 constexpr std::size_t kBlockSize = kRecordsPerBlock * kRecordSize;
 
 // The status item is 84 bytes, not 80: on an 80-column screen it fills the status row and its
@@ -47,48 +48,69 @@ failure::Outcome<std::size_t> read_block(host::InputFile& listing, std::span<cha
   return filled;
 }
 
+// The status items of a block's records, "* " and the path, blanks after it up to the
+// item's length, each made only when the screen needs it.
+class StatusItems final : public console::RepeatedItems {
+ public:
+  StatusItems(const char* records, std::size_t count) : records_(records), count_(count) {}
+
+  std::size_t count() const override { return count_; }
+  std::size_t length() const override { return kStatusItemSize; }
+  void make(std::size_t index, char* item) const override {
+    const std::string_view path = path_of(records_ + index * kRecordSize);
+    kStatusMark.copy(item, kStatusMark.size());
+    path.copy(item + kStatusMark.size(), path.size());
+    std::fill(item + kStatusMark.size() + path.size(), item + kStatusItemSize, ' ');
+  }
+
+ private:
+  const char* records_;
+  std::size_t count_;
+};
+
 class StatusLine {
  public:
   StatusLine(console::Console& console, Position position)
-      : console_(console), position_(position) {
-    item_.fill(' ');
-    kStatusMark.copy(item_.data(), kStatusMark.size());
-  }
+      : console_(console), position_(position) {}
 
-  // "* " and the path, blanks after it up to the item's length.
-  void show(std::string_view path) {
-    char* const text = item_.data() + kStatusMark.size();
-    path.copy(text, path.size());
-    // Past the longer of this path and the one before, the item is blank already.
-    if (path.size() < shown_) std::fill(text + path.size(), text + shown_, ' ');
-    shown_ = path.size();
-    console_.move_to(position_.row, position_.column);
-    console_.write(std::string_view(item_.data(), item_.size()));
+  // Each record's item in turn at the status position.
+  void show(const StatusItems& items) {
+    console_.write_each_at(position_.row, position_.column, items);
   }
 
  private:
   console::Console& console_;
   const Position position_;
-  std::array<char, kStatusItemSize> item_;
-  std::size_t shown_ = 0;
 };
 
-// The path and its CR LF, written as one piece.
-class PathWriter {
+// The lines of a block, each path and its CR LF, gathered in one buffer and handed to the path
+// list in one write.
+class LineBlock {
  public:
-  explicit PathWriter(host::OutputFile& path_list) : path_list_(path_list) {}
+  // A path is copied as a fixed number of bytes and then cut: a path of a record starts
+  // within its field, so the copy stays inside the record.
+  static constexpr std::size_t kCopySize = kPathFieldSize + 2;
+  static_assert(kPathFieldOffset + kPathFieldSize + kCopySize <= kRecordSize);
 
-  void write(std::string_view path) {
-    path.copy(line_.data(), path.size());
-    line_[path.size()] = '\r';
-    line_[path.size() + 1] = '\n';
-    failure::check(Site::kPathListWrite,
-                   path_list_.write(std::string_view(line_.data(), path.size() + 2)));
+  LineBlock() : lines_(std::make_unique_for_overwrite<char[]>(kRecordsPerBlock * kCopySize)) {}
+
+  // `path` is path_of a record.
+  void add(std::string_view path) {
+    char* const line = lines_.get() + size_;
+    std::memcpy(line, path.data(), kCopySize);
+    line[path.size()] = '\r';
+    line[path.size() + 1] = '\n';
+    size_ += path.size() + 2;
+  }
+
+  void write_to(host::OutputFile& path_list) {
+    failure::check(Site::kPathListWrite, path_list.write(std::string_view(lines_.get(), size_)));
+    size_ = 0;
   }
 
  private:
-  host::OutputFile& path_list_;
-  std::array<char, kPathFieldSize + 2> line_;
+  std::unique_ptr<char[]> lines_;
+  std::size_t size_ = 0;
 };
 
 }  // namespace
@@ -97,21 +119,24 @@ Converted convert(console::Console& console, host::InputFile& listing,
                   host::OutputFile& path_list) {
   const Position status_position{console.cursor_row(), console.cursor_column()};
   StatusLine status(console, status_position);
-  PathWriter lines(path_list);
+  LineBlock lines;
   std::uint64_t records = 0;
 
-  std::vector<char> block(kBlockSize);
+  const auto block = std::make_unique_for_overwrite<char[]>(kBlockSize);
   for (;;) {
-    const auto filled = read_block(listing, block);
-    for (std::size_t offset = 0; offset + kRecordSize <= filled.value; offset += kRecordSize) {
-      host::throw_if_interrupted();
-      const std::string_view path = path_of(block.data() + offset);
-      status.show(path);
-      lines.write(path);
-      ++records;
+    const auto filled = read_block(listing, std::span(block.get(), kBlockSize));
+    const std::size_t whole = filled.value / kRecordSize;
+    // An interrupt stops the block before the next record; the ones before it are converted.
+    std::size_t converted = 0;
+    for (; converted < whole && host::pending_interrupt() == 0; ++converted) {
+      lines.add(path_of(block.get() + converted * kRecordSize));
     }
+    status.show(StatusItems(block.get(), converted));
+    lines.write_to(path_list);
+    records += converted;
+    host::throw_if_interrupted();
     failure::check(Site::kListingRead, filled.error);
-    if (filled.value < block.size()) break;
+    if (filled.value < kBlockSize) break;
   }
 
   return {records, status_position.row, status_position.column};

@@ -171,11 +171,18 @@ TEST_F(ConversionTest, TheRecordsReadBeforeAFailedReadStayInThePathList) {
   EXPECT_EQ(files.file(kPathList), "C:\\FILES\\A\r\nC:\\FILES\\B\r\n");
 }
 
-TEST_F(ConversionTest, AFailedWriteRaisesItsNumberAndKeepsTheLinesBeforeIt) {
-  files.files[kListing] = listing_of({"C:\\FILES\\A", "C:\\FILES\\B", "C:\\FILES\\C"});
-  files.fail(Call::kWrite, 2, failure::error::kDiskFull);
-  expect_fatal(failure::error::kDiskFull, Site::kPathListWrite);
-  EXPECT_EQ(files.file(kPathList), "C:\\FILES\\A\r\n");
+// The disk fills up in the middle of the listing: what it took stays in the path list.
+TEST_F(ConversionTest, AFailedWriteRaisesItsNumberAndKeepsWhatWasWrittenBeforeIt) {
+  const testing::NumberedListing made = testing::numbered_listing(30'000);
+  files.files[kListing] = made.listing;
+  for (const std::size_t room : {std::size_t{0}, std::size_t{45}, made.path_list.size() / 2}) {
+    files.room = room;
+    expect_fatal(failure::error::kDiskFull, Site::kPathListWrite);
+    EXPECT_EQ(files.file(kPathList), made.path_list.substr(0, room)) << room;
+  }
+  files.room = made.path_list.size();
+  convert_at(14);
+  EXPECT_EQ(files.file(kPathList), made.path_list) << "a disk with just enough room";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "console/glyphs.h"
@@ -106,21 +107,65 @@ TEST(TerminalRenderer, NoByteOfACellReachesTheTerminalAsAControl) {
   EXPECT_NE(text.find("☺☻♥"), std::string::npos);
 }
 
-TEST(TerminalRenderer, ScrollSendsTheLeavingRowToTheTopThenScrollsTheTerminal) {
+// Hands the rows that scroll off the screen to the renderer, as the terminal display does.
+class RendererScroll final : public ScrollObserver {
+ public:
+  explicit RendererScroll(TerminalRenderer& renderer) : renderer_(renderer) {}
+  void row_scrolled_off(const Row& row) override { renderer_.scroll_off(row); }
+
+ private:
+  TerminalRenderer& renderer_;
+};
+
+TEST(TerminalRenderer, RowsThatScrolledOffGoUpThroughTheTerminalAsAStream) {
   Screen screen(2);
   TerminalRenderer renderer(2);
+  RendererScroll scroll(renderer);
+  screen.set_scroll_observer(&scroll);
   std::string out;
   renderer.draw(out, screen);
-  Row leaving;
-  leaving[0] = Cell{'X', kLightGrey};
-  out.clear();
-  renderer.scroll_off(out, leaving);
-  EXPECT_EQ(out, "\x1b[1;1HX\x1b[2;1H\n");
-  // Row 1 of the terminal now holds what was row 2 (blank): an X on row 1 must be sent.
-  screen.write("X");
+  for (const char* text : {"A", "B", "C"}) {
+    screen.write(text);
+    screen.line_end();
+  }
   out.clear();
   renderer.draw(out, screen);
-  EXPECT_EQ(out, "\x1b[1;1HX\x1b[1;2H");
+  // A and B, drawn over the terminal's rows, go into its scrollback with a line feed each at
+  // the bottom row; then the screen is drawn.
+  EXPECT_EQ(out, "\x1b[1;1HA\x1b[2;1HB\x1b[2;1H\r\n\r\n\x1b[1;1HC\x1b[2;1H");
+  out.clear();
+  renderer.draw(out, screen);
+  EXPECT_EQ(out, "\x1b[2;1H") << "the terminal shows the screen: only the cursor";
+}
+
+TEST(TerminalRenderer, OfManyRowsThatScrolledOffOnlyTheLastGoOut) {
+  Screen screen(2);
+  TerminalRenderer renderer(2);
+  RendererScroll scroll(renderer);
+  screen.set_scroll_observer(&scroll);
+  std::string out;
+  renderer.draw(out, screen);
+  // Each line but the last scrolls off.
+  const std::size_t lines = TerminalRenderer::kScrollbackRows + 500;
+  for (std::size_t n = 1; n <= lines; ++n) {
+    screen.write("row " + std::to_string(n));
+    screen.line_end();
+  }
+  out.clear();
+  renderer.draw(out, screen);
+  // The rows in the order they are sent: the last ones that scrolled off, every one of them,
+  // then the screen's.
+  std::vector<std::size_t> sent;
+  for (std::size_t at = out.find("row "); at != std::string::npos; at = out.find("row ", at + 1)) {
+    sent.push_back(std::stoul(out.substr(at + 4, 5)));
+  }
+  ASSERT_EQ(sent.size(), TerminalRenderer::kScrollbackRows + 1);
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    ASSERT_EQ(sent[i], lines - TerminalRenderer::kScrollbackRows + i);
+  }
+  std::size_t line_feeds = 0;
+  for (const char byte : out) line_feeds += byte == '\n';
+  EXPECT_EQ(line_feeds, TerminalRenderer::kScrollbackRows) << "one per row into the scrollback";
 }
 
 TEST(TerminalDisplay, DrawsAtMostOncePerFrameButAlwaysBeforeABeepAndAtTheEnd) {
@@ -135,7 +180,7 @@ TEST(TerminalDisplay, DrawsAtMostOncePerFrameButAlwaysBeforeABeepAndAtTheEnd) {
   for (int i = 0; i < 1000; ++i) console.write_line("busy");
   EXPECT_EQ(output.text.size(), after_first) << "no time passed: no frame";
   now += milliseconds(40);
-  for (int i = 0; i < 64; ++i) console.move_to(1, 1);
+  for (std::uint64_t i = 0; i < TerminalDisplay::kWritesPerLook; ++i) console.move_to(1, 1);
   EXPECT_GT(output.text.size(), after_first) << "a frame once the interval passed";
 
   console.write("QQQQ");
@@ -163,9 +208,12 @@ TEST(TerminalRenderer, WithoutColoursSendsNoSgrSequence) {
   renderer.draw(out, screen);
   Row leaving;
   leaving[0] = Cell{'X', kBrightWhite};
-  renderer.scroll_off(out, leaving);
+  renderer.scroll_off(leaving);
+  renderer.draw(out, screen);
   renderer.restore(out);
-  EXPECT_EQ(out, "\x1b[?7l\x1b[2J\x1b[1;1HAB\x1b[1;3H\x1b[1;1HX \x1b[3;1H\n\x1b[?7h");
+  EXPECT_EQ(out,
+            "\x1b[?7l\x1b[2J\x1b[1;1HAB\x1b[1;3H"
+            "\x1b[1;1HX \x1b[3;1H\r\n\x1b[1;1HAB\x1b[1;3H\x1b[?7h");
 }
 
 struct Window {
@@ -226,8 +274,7 @@ TEST(TerminalRenderer, AShorterTerminalGetsNoScrollOfRowsItDoesNotShow) {
   screen.write("A");
   screen.line_end();
   out.clear();
-  renderer.scroll_off(out, Row{});
-  EXPECT_EQ(out, "");
+  renderer.scroll_off(Row{});
   renderer.draw(out, screen);
   EXPECT_EQ(out, "\x1b[1;1HA\x1b[2;1H");
 }
@@ -246,15 +293,15 @@ TEST(TerminalDisplay, DrawsTheWholeScreenAnewWhenTheTerminalChanged) {
   Console console(screen, display);
   console.write("ABC");
   now += milliseconds(40);
-  for (int i = 0; i < 64; ++i) console.move_to(1, 4);
+  for (std::uint64_t i = 0; i < TerminalDisplay::kWritesPerLook; ++i) console.move_to(1, 4);
   output.text.clear();
   now += milliseconds(40);
-  for (int i = 0; i < 64; ++i) console.move_to(1, 4);
+  for (std::uint64_t i = 0; i < TerminalDisplay::kWritesPerLook; ++i) console.move_to(1, 4);
   EXPECT_EQ(output.text, "\x1b[1;4H") << "unchanged: only the cursor";
   change = TerminalSize{3, 2};
   output.text.clear();
   now += milliseconds(40);
-  for (int i = 0; i < 64; ++i) console.move_to(1, 4);
+  for (std::uint64_t i = 0; i < TerminalDisplay::kWritesPerLook; ++i) console.move_to(1, 4);
   EXPECT_EQ(output.text, "\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[1;1HAB\x1b[1;2H");
 }
 

@@ -90,6 +90,9 @@ class FakeFileSystem final : public host::FileSystem {
   std::function<void(const std::string& call)> before;
   // At most this many bytes per read.
   std::size_t read_chunk = std::numeric_limits<std::size_t>::max();
+  // The bytes a file written takes before the disk is full: a write that does not fit keeps
+  // what fits and fails with kDiskFull, as on a real disk.
+  std::size_t room = std::numeric_limits<std::size_t>::max();
   FailurePlan plan;
 
   void fail(Call call, int nth, ErrorNumber number) { plan.fail(call, nth, number); }
@@ -155,8 +158,11 @@ class FakeFileSystem final : public host::FileSystem {
 
     ErrorNumber write(std::string_view bytes) override {
       if (const ErrorNumber error = files_.plan.next(Call::kWrite)) return error;
-      files_.files[name_] += bytes;
-      return failure::kNoError;
+      std::string& file = files_.files[name_];
+      const std::size_t left = files_.room - std::min(files_.room, file.size());
+      const std::size_t fits = std::min(bytes.size(), left);
+      file += bytes.substr(0, fits);
+      return fits < bytes.size() ? failure::error::kDiskFull : failure::kNoError;
     }
 
     ErrorNumber close() override {

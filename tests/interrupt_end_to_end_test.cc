@@ -43,14 +43,11 @@ class InterruptEndToEndTest : public ::testing::Test,
   testing::RunFolder folder_;
 };
 
-// No one reads the terminal, so it soon takes no more and the run waits on it in the middle
-// of the listing, before the first lines of the new path list are written out. The interrupt
-// ends the wait; the screen is given up, and the old path list put back.
+// No one reads the terminal, so it soon takes no more and the run waits on it at a drawing in
+// the middle of the listing. The interrupt ends the wait; the screen is given up, and the old
+// path list put back.
 TEST_P(InterruptEndToEndTest, ATerminalThatTakesNothingDoesNotHoldTheRun) {
-  const testing::NumberedListing made = testing::numbered_listing(50'000);
-  write_file(folder_.work / "kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
-  write_file(folder_.work / "PATHS.LST", kOldPathList);
-  write_file(folder_.work / "AREAS.LST", made.listing);
+  const testing::LongRun long_run(folder_.work, testing::kCutShortRecords);
   testing::PseudoTerminal terminal(testing::kStatusRowLastRows, 80);
   ASSERT_TRUE(terminal.opened());
   Program program(folder_.work, terminal.terminal());
@@ -59,18 +56,12 @@ TEST_P(InterruptEndToEndTest, ATerminalThatTakesNothingDoesNotHoldTheRun) {
     asleep = testing::process_state(program.pid()) == 'S' ? asleep + 1 : 0;
     return asleep == 10;
   })) << "the run did not wait on the terminal";
-  const fs::path temporary = folder_.work / testing::kTemporaryPathList;
-  ASSERT_TRUE(fs::exists(temporary)) << "the run waited before the conversion";
-  ASSERT_EQ(read_file(temporary), "") << "lines written out before the run waited";
+  ASSERT_TRUE(long_run.converting()) << "the run waited before the conversion";
 
   program.send(GetParam().signal);
   ASSERT_TRUE(program.ends_within(10s));
   EXPECT_EQ(program.wait(), exited(128 + GetParam().signal));
-  EXPECT_EQ(testing::snapshot(folder_.work), (std::map<std::string, std::string>{
-                                          {"AREAS.LST", made.listing},
-                                          {"PATHS.LST", std::string(kOldPathList)},
-                                          {"kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n"},
-                                      }));
+  long_run.expect_files(LongRunEnd::kInterrupted);
 }
 
 // With the output redirected, a SIGHUP is a request to stop like the others.

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "expect_fatal.h"
@@ -383,7 +384,7 @@ TEST_F(RunSequence, ARunThatFailsAfterTheRotationPutsTheOldPathListBack) {
       {"listing not read",
        [](FakeFileSystem& files) { files.fail(Call::kRead, 2, failure::error::kDeviceIoError); }},
       {"line not written",
-       [](FakeFileSystem& files) { files.fail(Call::kWrite, 2, failure::error::kDiskFull); }},
+       [](FakeFileSystem& files) { files.room = std::string_view("C:\\FILES\\A\r\n").size(); }},
       {"new list not closed",
        [](FakeFileSystem& files) { files.fail(Call::kClose, 1, failure::error::kDeviceIoError); }},
       {"new list not renamed",
@@ -484,7 +485,8 @@ TEST_F(RunSequence, APutBackThatFailsLeavesTheBackupAndReportsTheFirstFailure) {
     SCOPED_TRACE(item.what);
     FakeFileSystem fresh;
     fresh.files = files.files;
-    fresh.fail(Call::kWrite, 2, failure::error::kDiskFull);
+    // The disk takes the first line only.
+    fresh.room = std::string_view("C:\\FILES\\A\r\n").size();
     item.bring_about(fresh);
     QuietConsole fresh_screen;
     testing::expect_fatal([&] { run::rebuild_path_list(fresh_screen.console, fresh); },
@@ -519,7 +521,7 @@ TEST_F(RunSequence, EveryFailureRaisesItsNumberAtItsSite) {
       {Site::kListingOpen, Call::kOpenInput, 2, failure::error::kTooManyFiles},
       {Site::kPathListCreate, Call::kCreateOutput, 1, failure::error::kDiskFull},
       {Site::kListingRead, Call::kRead, 2, failure::error::kDiskMediaError},
-      {Site::kPathListWrite, Call::kWrite, 3, failure::error::kDeviceFault},
+      {Site::kPathListWrite, Call::kWrite, 1, failure::error::kDeviceFault},
       {Site::kPathListClose, Call::kClose, 1, failure::error::kDiskFull},
       {Site::kPathListRename, Call::kRename, 2, failure::error::kFileAlreadyExists},
   };
