@@ -41,9 +41,10 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Opens the named file for read and write, falling back to write only and then read only
-  // when access is refused, creating an empty file when there is none; returns its length.
-  // The file is closed again before returning.
-  virtual Outcome<std::uint64_t> measure_creating_if_missing(const std::string& name) = 0;
+  // when access is refused (by the file's mode or by a read-only file system), and returns its
+  // length; the file is closed again before returning. A file that is not there is
+  // kFileNotFound, and nothing is created.
+  virtual Outcome<std::uint64_t> measure(const std::string& name) = 0;
   virtual ErrorNumber remove(const std::string& name) = 0;
   // Never replaces an existing file: an existing target is kFileAlreadyExists.
   virtual ErrorNumber rename(const std::string& from, const std::string& to) = 0;

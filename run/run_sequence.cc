@@ -1,5 +1,6 @@
 #include "run/run_sequence.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,14 +49,20 @@ std::string error_line(std::string_view failure, const std::string& name) {
   return "* ERROR: " + std::string(failure) + "!!! (" + name + ")";
 }
 
-// Returns whether the file was empty and so has been deleted. A file of length zero counts as
-// absent: the probe creates a missing file, so a probe of one leaves nothing behind.
+// Returns the file's length, or nothing when it is not there; nothing is created.
+std::optional<std::uint64_t> measure(FileSystem& files, const std::string& name, Site site) {
+  const auto length = files.measure(name);
+  if (length.error == failure::error::kFileNotFound) return std::nullopt;
+  failure::check(site, length.error);
+  return length.value;
+}
+
+// Returns whether the file counts as absent: not there, or of length zero and so deleted.
 bool remove_if_empty(FileSystem& files, const std::string& name, Site probe_site,
                      Site delete_site) {
-  const auto length = files.measure_creating_if_missing(name);
-  failure::check(probe_site, length.error);
-  if (length.value != 0) return false;
-  failure::check(delete_site, files.remove(name));
+  const std::optional<std::uint64_t> length = measure(files, name, probe_site);
+  if (length && *length != 0) return false;
+  if (length) failure::check(delete_site, files.remove(name));
   return true;
 }
 
@@ -123,9 +130,10 @@ ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& 
   if (backup.shown == path_list.shown) {
     return error_line("path list name ends in BAK", path_list.shown);
   }
-  // The probe creates the backup when there is none, so deleting it cannot miss.
-  failure::check(Site::kBackupProbe, files.measure_creating_if_missing(backup.written).error);
-  failure::check(Site::kBackupDelete, files.remove(backup.written));
+  // An old backup is replaced; when there is none, there is nothing to delete.
+  if (measure(files, backup.written, Site::kBackupProbe)) {
+    failure::check(Site::kBackupDelete, files.remove(backup.written));
+  }
   failure::check(Site::kBackupRename, files.rename(path_list.written, backup.written));
   update.rotated_to(backup.written);
   console.write_line("* Backup... (" + path_list.shown + " to " + backup.shown + ")");

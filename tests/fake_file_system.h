@@ -101,9 +101,11 @@ class FakeFileSystem final : public host::FileSystem {
   bool exists(const std::string& name) const { return files.contains(find(name)); }
   const std::string& file(const std::string& name) const { return files.at(find(name)); }
 
-  host::Outcome<std::uint64_t> measure_creating_if_missing(const std::string& name) override {
+  host::Outcome<std::uint64_t> measure(const std::string& name) override {
     if (const ErrorNumber error = enter(Call::kProbe, "probe " + name)) return {0, error};
-    return {files[resolve(name)].size()};
+    const auto found = files.find(resolve(name));
+    if (found == files.end()) return {0, failure::error::kFileNotFound};
+    return {found->second.size()};
   }
 
   ErrorNumber remove(const std::string& name) override {

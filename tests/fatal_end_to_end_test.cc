@@ -213,6 +213,7 @@ TEST_F(FatalEndToEndTest, FullDiskEndsTheRunBeforeItsSummary) {
   }
 }
 
+// The path list is found and measured, but cannot be renamed to its backup.
 TEST_F(FatalEndToEndTest, ReadOnlyFileSystemRefusesThePathList) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a read-only tmpfs needs root";
   if (!mount_tmpfs("RO", "64k")) GTEST_SKIP() << "cannot mount a tmpfs: " << mount_error_;
@@ -221,8 +222,47 @@ TEST_F(FatalEndToEndTest, ReadOnlyFileSystemRefusesThePathList) {
   put("AREAS.LST", testing::listing_record("\\A"));
   if (!remount_read_only("RO")) GTEST_SKIP() << "cannot remount read-only: " << mount_error_;
   const auto before = snapshot();
-  expect_report(run_kovre(), "Accès refusé", "0004:0001", "* Open AREAS.LST... Ok!");
+  expect_report(run_kovre(), "Accès refusé", "0004:0006", "* Open AREAS.LST... Ok!");
   EXPECT_EQ(snapshot(), before);
+}
+
+// The run started in a folder on a read-only file system: its files are read there as a
+// file's mode would let them be, a missing one is just not found (nothing is made for it), and
+// only a change (deleting an empty listing) is refused. The path list is in the folder above.
+TEST_F(FatalEndToEndTest, ReadOnlyFileSystemIsReadAndNothingIsMadeOnIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a read-only tmpfs needs root";
+  const std::string config = "..\\PATHS.LST,AREAS.LST";
+  const std::string listing = testing::listing_record("\\A");
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> files;
+    int status;
+    std::string last_line;
+  } kCases[] = {
+      {"configuration file and listing", {{"kovre.cnf", config}, {"AREAS.LST", listing}}, 0,
+       "* THE END!"},
+      {"no listing", {{"kovre.cnf", config}}, 1,
+       "* ERROR: listing file not found or access denied!!! (AREAS.LST)"},
+      {"no configuration file", {}, 1,
+       "* ERROR: config file not found or access denied!!! (KOVRE.CNF)"},
+      {"an empty listing", {{"kovre.cnf", config}, {"AREAS.LST", ""}}, 255,
+       "Accès refusé dans module KOVRE    à l'adresse 0003:0002"},
+  };
+  int number = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string disk = "RO" + std::to_string(++number);
+    if (!mount_tmpfs(disk, "64k")) GTEST_SKIP() << "cannot mount a tmpfs: " << mount_error_;
+    for (const auto& [name, bytes] : c.files) put(fs::path(disk) / name, bytes);
+    if (!remount_read_only(disk)) GTEST_SKIP() << "cannot remount read-only: " << mount_error_;
+    fs::remove(folder_.work / "PATHS.LST");
+    const Ending ending =
+        testing::run_program(folder_.work / disk, folder_.root / "stdout.txt");
+    EXPECT_EQ(ending.exit, exited(c.status));
+    EXPECT_TRUE(ending.output.ends_with(c.last_line + "\n")) << ending.output;
+    EXPECT_EQ(contents("PATHS.LST"), c.status == 0 ? "\\A\r\n" : "");
+    EXPECT_EQ(testing::snapshot(folder_.work / disk), c.files);
+  }
 }
 
 TEST_F(FatalEndToEndTest, NoHandleLeftForThePathList) {

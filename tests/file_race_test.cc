@@ -24,6 +24,7 @@ using Files = std::map<std::string, std::string>;
 const std::string kConfig = "PATHS.LST\r\nAREAS.LST\r\n";
 const std::string kListing = listing_record("\\A");
 const std::string kOldPathList = "\\OLD\r\n";
+const std::string kOlderBackup = "\\OLDER\r\n";
 const std::string kIntruder = "\\OTHER\r\n";
 
 struct Race {
@@ -41,7 +42,7 @@ TEST(FileRaceTest, ChangeBetweenTwoCallsIsFatal) {
   const Race kRaces[] = {
       {"configuration file gone after its probe", "open_input kovre.cnf",
        [](Files& files) { files.erase("KOVRE.CNF"); }, error::kFileNotFound, Site::kConfigOpen,
-       {{"AREAS.LST", kListing}, {"PATHS.LST", kOldPathList}}},
+       {{"AREAS.LST", kListing}, {"PATHS.BAK", kOlderBackup}, {"PATHS.LST", kOldPathList}}},
       // After the rotation, the old path list is put back.
       {"listing gone after its probe", "open_input AREAS.LST",
        [](Files& files) { files.erase("AREAS.LST"); }, error::kFileNotFound, Site::kListingOpen,
@@ -73,7 +74,11 @@ TEST(FileRaceTest, ChangeBetweenTwoCallsIsFatal) {
   for (const Race& race : kRaces) {
     SCOPED_TRACE(race.what);
     FakeFileSystem files;
-    files.files = {{"KOVRE.CNF", kConfig}, {"PATHS.LST", kOldPathList}, {"AREAS.LST", kListing}};
+    // A folder a run has been in before: the rotation replaces the older backup.
+    files.files = {{"KOVRE.CNF", kConfig},
+                   {"PATHS.LST", kOldPathList},
+                   {"PATHS.BAK", kOlderBackup},
+                   {"AREAS.LST", kListing}};
     bool changed = false;
     files.before = [&](const std::string& call) {
       if (changed || call != race.call) return;

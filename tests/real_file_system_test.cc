@@ -46,7 +46,7 @@ struct Operation {
 };
 
 const Operation kOperations[] = {
-    {"measure_creating_if_missing", [](RealFileSystem& files, const auto& name) { return files.measure_creating_if_missing(name).error; }},
+    {"measure", [](RealFileSystem& files, const auto& name) { return files.measure(name).error; }},
     {"remove", [](RealFileSystem& files, const auto& name) { return files.remove(name); }},
     {"rename", [](RealFileSystem& files, const auto& name) { return files.rename(name, "MOVED"); }},
     {"open_input",
@@ -55,33 +55,34 @@ const Operation kOperations[] = {
      [](RealFileSystem& files, const auto& name) { return files.create_output(name).error; }},
 };
 
-TEST_F(RealFileSystemTest, ProbeMeasuresAFileOrCreatesAnEmptyOne) {
+// A missing file is not found, and nothing is made for it: not the file, nor the target of a
+// symlink that points nowhere.
+TEST_F(RealFileSystemTest, MeasureGivesTheLengthAndCreatesNothing) {
   write_file("kovre.cnf", "A,B\r\n");
-  EXPECT_EQ(files_.measure_creating_if_missing("KOVRE.CNF").value, 5u);
+  write_file("empty.lst", "");
+  fs::create_symlink("nowhere.lst", "dangling.lst");
+  const std::set<std::string> before = entries();
+  EXPECT_EQ(files_.measure("KOVRE.CNF").value, 5u);
   EXPECT_EQ(read_file("kovre.cnf"), "A,B\r\n");
-
-  const mode_t umask_in_force = ::umask(0);
-  ::umask(umask_in_force);
-  const Outcome<std::uint64_t> created = files_.measure_creating_if_missing("NEW.LST");
-  EXPECT_EQ(created.error, kNoError);
-  EXPECT_EQ(created.value, 0u);
-  struct stat info;
-  ASSERT_EQ(::stat("NEW.LST", &info), 0);
-  EXPECT_TRUE(S_ISREG(info.st_mode));
-  EXPECT_EQ(info.st_size, 0);
-  EXPECT_EQ(info.st_mode & 0777, 0666 & ~umask_in_force);
+  const Outcome<std::uint64_t> empty = files_.measure("EMPTY.LST");
+  EXPECT_EQ(empty.error, kNoError);
+  EXPECT_EQ(empty.value, 0u);
+  EXPECT_EQ(files_.measure("NEW.LST").error, error::kFileNotFound);
+  EXPECT_EQ(files_.measure("DANGLING.LST").error, error::kFileNotFound);
+  EXPECT_EQ(entries(), before);
 }
 
-TEST_F(RealFileSystemTest, ProbeFallsBackToTheAccessAllowed) {
+TEST_F(RealFileSystemTest, MeasureFallsBackToTheAccessAllowed) {
   if (::geteuid() == 0) GTEST_SKIP() << "root is never refused access by a file's mode";
   write_file("read.only", "12");
   write_file("write.only", "123");
   fs::permissions("read.only", fs::perms::owner_read);
   fs::permissions("write.only", fs::perms::owner_write);
-  EXPECT_EQ(files_.measure_creating_if_missing("READ.ONLY").value, 2u);
-  EXPECT_EQ(files_.measure_creating_if_missing("WRITE.ONLY").value, 3u);
+  EXPECT_EQ(files_.measure("READ.ONLY").value, 2u);
+  EXPECT_EQ(files_.measure("WRITE.ONLY").value, 3u);
   fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(files_.measure_creating_if_missing("NEW.LST").error, error::kPathFileAccessError);
+  // Where nothing can be made, a missing file is still just not found.
+  EXPECT_EQ(files_.measure("NEW.LST").error, error::kFileNotFound);
   fs::permissions(".", fs::perms::owner_all);
 }
 
@@ -143,10 +144,10 @@ TEST_F(RealFileSystemTest, ReportsMissingFilesAndDirectories) {
     ErrorNumber error;
   };
   const Case kCases[] = {
-      {[&] { return files_.measure_creating_if_missing("NODIR\\X").error; }, error::kPathNotFound},
-      {[&] { return files_.measure_creating_if_missing("FILE\\X").error; }, error::kPathNotFound},
-      {[&] { return files_.measure_creating_if_missing(long_component).error; }, error::kBadFileName},
-      {[&] { return files_.measure_creating_if_missing(long_path).error; }, error::kBadFileName},
+      {[&] { return files_.measure("NODIR\\X").error; }, error::kPathNotFound},
+      {[&] { return files_.measure("FILE\\X").error; }, error::kPathNotFound},
+      {[&] { return files_.measure(long_component).error; }, error::kBadFileName},
+      {[&] { return files_.measure(long_path).error; }, error::kBadFileName},
       {[&] { return files_.open_input("GONE").error; }, error::kFileNotFound},
       {[&] { return files_.open_input("NODIR\\X").error; }, error::kPathNotFound},
       {[&] { return files_.create_output("NODIR\\X").error; }, error::kPathNotFound},
@@ -236,9 +237,8 @@ TEST_F(RealFileSystemTest, FullFileKeepsTheBytesWrittenBeforeIt) {
 // the name it had.
 TEST_F(RealFileSystemTest, RotationKeepsThePathListsHostName) {
   write_file("paths.lst", "old\r\n");
-  EXPECT_EQ(files_.measure_creating_if_missing("PATHS.LST").value, 5u);
-  EXPECT_EQ(files_.measure_creating_if_missing("PATHS.BAK").value, 0u);
-  EXPECT_EQ(files_.remove("PATHS.BAK"), kNoError);
+  EXPECT_EQ(files_.measure("PATHS.LST").value, 5u);
+  EXPECT_EQ(files_.measure("PATHS.BAK").error, error::kFileNotFound);
   EXPECT_EQ(files_.rename("PATHS.LST", "PATHS.BAK"), kNoError);
   const std::string temporary = files_.temporary_name("PATHS.LST");
   Outcome<std::unique_ptr<OutputFile>> output = files_.create_output(temporary);
@@ -271,7 +271,7 @@ TEST_F(RealFileSystemTest, TemporaryNameIsTheNameAsWrittenAndPlusNewInItsFolder)
     const std::string temporary = files_.temporary_name(c.name);
     ASSERT_EQ(files_.create_output(temporary).error, kNoError);
     EXPECT_TRUE(fs::is_regular_file(c.host_name));
-    EXPECT_EQ(files_.measure_creating_if_missing(temporary).value, 0u);
+    EXPECT_EQ(files_.measure(temporary).value, 0u);
     EXPECT_EQ(files_.remove(temporary), kNoError);
     EXPECT_FALSE(fs::exists(c.host_name));
   }

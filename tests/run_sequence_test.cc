@@ -113,7 +113,6 @@ TEST_F(RunSequence, ATypicalRunRotatesThePathListAndConvertsTheListing) {
                            "same_file c:\\data\\areas.lst C:\\DATA\\PATHS.BAK",
                            "probe c:\\data\\paths.lst",
                            "probe C:\\DATA\\PATHS.BAK",
-                           "remove C:\\DATA\\PATHS.BAK",
                            "rename c:\\data\\paths.lst C:\\DATA\\PATHS.BAK",
                            "open_input c:\\data\\areas.lst",
                            "create_output c:\\data\\paths.lst+new",
@@ -231,9 +230,10 @@ TEST_F(RunSequence, ThePathListByItsContentsAndName) {
       EXPECT_FALSE(logged("remove ") || logged("rename ") || logged("create_output"));
     } else {
       EXPECT_TRUE(fresh_screen.display.beeps.empty());
-      // The empty file the probe found, or made, is deleted before the new one is written.
+      // An empty file is deleted before the new one is written; a missing one is not made.
       const std::string_view config = item.config;
-      EXPECT_TRUE(logged("remove " + std::string(config.substr(0, config.find(',')))));
+      EXPECT_EQ(logged("remove " + std::string(config.substr(0, config.find(',')))),
+                item.contents.has_value());
     }
   }
 }
@@ -258,7 +258,10 @@ TEST_F(RunSequence, AMissingOrEmptyConfigFileIsReportedAndLeavesNothingBehind) {
     expect_error_exit(fresh_screen, {kFirstMessageRow, 23}, kFirstMessageRow + 1,
                       "* ERROR: config file not found or access denied!!! (KOVRE.CNF)");
     EXPECT_TRUE(fresh.files.empty());
-    EXPECT_EQ(fresh.log, (std::vector<std::string>{"probe kovre.cnf", "remove kovre.cnf"}));
+    // A missing file is not made by its probe, so only an empty one is deleted.
+    std::vector<std::string> calls = {"probe kovre.cnf"};
+    if (empty_file) calls.push_back("remove kovre.cnf");
+    EXPECT_EQ(fresh.log, calls);
   }
 }
 
@@ -503,7 +506,7 @@ TEST_F(RunSequence, EveryFailureRaisesItsNumberAtItsSite) {
     Call call;
     int nth;
     failure::ErrorNumber number;
-    // Which file of the typical run is empty, if any.
+    // Which file of the typical run, or the old backup it lacks, is there and empty, if any.
     const char* empty = nullptr;
   };
   const std::vector<Case> cases = {
@@ -516,7 +519,7 @@ TEST_F(RunSequence, EveryFailureRaisesItsNumberAtItsSite) {
       {Site::kPathListProbe, Call::kProbe, 3, failure::error::kDiskNotReady},
       {Site::kPathListDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kPathList},
       {Site::kBackupProbe, Call::kProbe, 4, failure::error::kPathFileAccessError},
-      {Site::kBackupDelete, Call::kRemove, 1, failure::error::kPathFileAccessError},
+      {Site::kBackupDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kBackup},
       {Site::kBackupRename, Call::kRename, 1, failure::error::kRenameAcrossDisks},
       {Site::kListingOpen, Call::kOpenInput, 2, failure::error::kTooManyFiles},
       {Site::kPathListCreate, Call::kCreateOutput, 1, failure::error::kDiskFull},

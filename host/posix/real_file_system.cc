@@ -78,14 +78,15 @@ struct Opened {
   ErrorNumber error;
 };
 
-// Opens path with the first of the accesses that is not refused, and makes sure that what
-// was opened is a regular file, which info then describes.
+// Opens path with the first of the accesses that is not refused, by the file's mode or by a
+// read-only file system, and makes sure that what was opened is a regular file, which info
+// then describes.
 Opened open_regular(const std::string& path, std::initializer_list<int> accesses,
                     struct stat& info) {
   int fd = -1;
   for (const int access : accesses) {
     fd = open_file(path, access);
-    if (fd >= 0 || (errno != EACCES && errno != EPERM)) break;
+    if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) break;
   }
   if (fd < 0) return {Descriptor(-1), failure_on(path)};
   Descriptor file(fd);
@@ -209,15 +210,15 @@ Outcome<std::string> RealFileSystem::host_path(const std::string& name) {
   return {.value = folder_of(path.value) + cp850::to_utf8(file) + std::string(kTemporarySuffix)};
 }
 
-Outcome<std::uint64_t> RealFileSystem::measure_creating_if_missing(const std::string& name) {
+Outcome<std::uint64_t> RealFileSystem::measure(const std::string& name) {
   const Outcome<std::string> path = host_path(name);
   if (path.error != kNoError) return {.error = path.error};
   struct stat info;
-  const ErrorNumber found = stat_regular(path.value, info);
-  if (found != kNoError && found != error::kFileNotFound) return {.error = found};
+  if (const ErrorNumber found = stat_regular(path.value, info); found != kNoError) {
+    return {.error = found};
+  }
   // Where reading and writing together are refused, one of them alone may be allowed.
-  const Opened opened =
-      open_regular(path.value, {O_RDWR | O_CREAT, O_WRONLY | O_CREAT, O_RDONLY | O_CREAT}, info);
+  const Opened opened = open_regular(path.value, {O_RDWR, O_WRONLY, O_RDONLY}, info);
   if (opened.error != kNoError) return {.error = opened.error};
   return {.value = static_cast<std::uint64_t>(info.st_size)};
 }

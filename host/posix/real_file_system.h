@@ -19,7 +19,7 @@ class RealFileSystem final : public FileSystem {
   // EFBIG (disk full) instead of ending the process with no report.
   RealFileSystem();
 
-  Outcome<std::uint64_t> measure_creating_if_missing(const std::string& name) override;
+  Outcome<std::uint64_t> measure(const std::string& name) override;
   ErrorNumber remove(const std::string& name) override;
   ErrorNumber rename(const std::string& from, const std::string& to) override;
   Outcome<std::unique_ptr<InputFile>> open_input(const std::string& name) override;
