@@ -36,6 +36,12 @@ class OutputFile {
   virtual ErrorNumber close() = 0;
 };
 
+// Held until destroyed, or until the process ends however it ends.
+class Lock {
+ public:
+  virtual ~Lock() = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -64,6 +70,15 @@ class FileSystem {
   // one name (what a killed run left, the next run finds), and out of reach of every name the
   // program reads, so it never is a user's file. Every call above takes it.
   virtual std::string temporary_name(const std::string& name) = 0;
+
+  // Takes, without waiting, the lock that keeps two runs from working on one file at once, and
+  // returns it; returns null when another process holds it. The operating system drops it
+  // when the process ends, so a killed run leaves none. The lock may live on the temporary
+  // file, which it then makes empty or finds left by a killed run: either way the caller
+  // writes that file or removes it, and no other file is made. Where no lock can be had (a
+  // folder that cannot be written, a file system without locks), the lock returned holds
+  // nothing, and the calls that follow meet the cause and report it.
+  virtual std::unique_ptr<Lock> lock(const std::string& name) = 0;
 };
 
 }  // namespace kovre::host

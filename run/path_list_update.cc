@@ -17,7 +17,7 @@ void PathListUpdate::commit() {
 void PathListUpdate::put_back() noexcept {
   if (committed_) return;
   try {
-    // The new list may not have been made yet: then there is nothing to remove.
+    // The new list may not have been made: then there is nothing to remove.
     files_.remove(temporary_);
     if (!backup_.empty()) files_.rename(backup_, path_list_);
   } catch (...) {

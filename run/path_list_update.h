@@ -23,8 +23,8 @@ class PathListUpdate {
   // Gives the new list, written out and closed, the path list's name; a failure is raised.
   void commit();
 
-  // Before the commit: removes the new list and renames the backup the rotation made back to
-  // the path list's name. A step that fails leaves its file where it is and raises nothing,
+  // Before the commit: removes the new list (or the empty file a lock made for it) and renames
+  // the backup the rotation made back to the path list's name. A step that fails leaves its file where it is and raises nothing,
   // so the failure that ended the run is the one reported; nothing else is deleted.
   void put_back() noexcept;
 

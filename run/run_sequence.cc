@@ -181,9 +181,16 @@ int rebuild_path_list(Console& console, FileSystem& files) {
     return error_exit(console, *error);
   }
   host::throw_if_interrupted();
+  // Released last, once the old list is back or the new one in place.
+  const std::unique_ptr<host::Lock> lock = files.lock(names.path_list.written);
+  if (!lock) {
+    return error_exit(console,
+                      error_line("path list in use by another run", names.path_list.shown));
+  }
   PathListUpdate update(files, names.path_list.written);
   try {
     if (ErrorMessage error = rotate_path_list(console, files, names, update)) {
+      update.put_back();
       return error_exit(console, *error);
     }
     host::throw_if_interrupted();

@@ -84,8 +84,10 @@ class FakeFileSystem final : public host::FileSystem {
   // Path lists created and not yet closed.
   std::set<std::string> open_outputs;
   // The calls made but reads and writes: "probe NAME", "remove NAME", "rename FROM TO",
-  // "open_input NAME", "create_output NAME", "close NAME", "same_file A B".
+  // "open_input NAME", "create_output NAME", "close NAME", "same_file A B", "lock NAME".
   std::vector<std::string> log;
+  // Names another process holds the lock of.
+  std::set<std::string> locked_elsewhere;
   // Runs before every call but reads and writes, with the call's log entry.
   std::function<void(const std::string& call)> before;
   // At most this many bytes per read.
@@ -150,7 +152,24 @@ class FakeFileSystem final : public host::FileSystem {
   std::string spelling(const std::string& name) override { return resolve(name); }
   std::string temporary_name(const std::string& name) override { return name + "+new"; }
 
+  // Logged as "lock NAME", and "unlock NAME" when released; null for a name in locked_elsewhere.
+  std::unique_ptr<host::Lock> lock(const std::string& name) override {
+    log.push_back("lock " + name);
+    if (locked_elsewhere.contains(name)) return nullptr;
+    return std::make_unique<Held>(log, name);
+  }
+
  private:
+  class Held final : public host::Lock {
+   public:
+    Held(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+    ~Held() override { log_.push_back("unlock " + name_); }
+
+   private:
+    std::vector<std::string>& log_;
+    std::string name_;
+  };
+
   // Appends to the file as it writes, so a test sees what a failure leaves behind.
   class Output final : public host::OutputFile {
    public:

@@ -266,12 +266,12 @@ TEST_F(FatalEndToEndTest, ReadOnlyFileSystemIsReadAndNothingIsMadeOnIt) {
 }
 
 TEST_F(FatalEndToEndTest, NoHandleLeftForThePathList) {
-  // Standard input, output and error, and one more: the listing takes it, so the new path
-  // list, open beside it, finds none.
+  // Standard input, output and error, and two more: the path list's lock takes one and the
+  // listing the other, so the new path list, open beside them, finds none.
   put("kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
   put("PATHS.LST", kOldPathList);
   put("AREAS.LST", testing::listing_record("\\A"));
-  expect_report(run_kovre({.open_files = 4}), "Trop de fichiers", "0005:0002",
+  expect_report(run_kovre({.open_files = 5}), "Trop de fichiers", "0005:0002",
                 "* Backup... (PATHS.LST to PATHS.BAK)");
   EXPECT_EQ(contents("PATHS.LST"), kOldPathList);
   EXPECT_FALSE(fs::exists(folder_.work / "PATHS.BAK"));

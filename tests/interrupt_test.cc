@@ -72,11 +72,12 @@ TEST(InterruptTest, ASignalDuringAPhaseEndsTheRunBeforeTheNext) {
       // The configuration file is read to its end before the run stops.
       {"configuration check", "probe kovre.cnf", "open_input kovre.cnf", kFiles},
       {"listing check", "probe AREAS.LST", "probe AREAS.LST", kFiles},
-      // After the rotation the old path list is put back, and the new one removed.
-      {"rotation", "rename PATHS.LST PATHS.BAK", "rename PATHS.BAK PATHS.LST", kFiles},
+      // After the rotation the old path list is put back, and the new one removed; the lock
+      // goes last.
+      {"rotation", "rename PATHS.LST PATHS.BAK", "unlock PATHS.LST", kFiles},
       // Not one record is converted.
-      {"opening of the conversion's files", "create_output PATHS.LST+new",
-       "rename PATHS.BAK PATHS.LST", kFiles},
+      {"opening of the conversion's files", "create_output PATHS.LST+new", "unlock PATHS.LST",
+       kFiles},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -252,9 +252,9 @@ TEST_F(RealFileSystemTest, RotationKeepsThePathListsHostName) {
   EXPECT_EQ(read_file("paths.lst"), "new\r\n");
 }
 
-// In the named file's folder, as written whatever the case of the file found there, and out
-// of reach of any name: no spelling of it finds the temporary file.
-TEST_F(RealFileSystemTest, TemporaryNameIsTheNameAsWrittenAndPlusNewInItsFolder) {
+// In the named file's folder, upper-cased whatever the case it is written in or the file found
+// there has, and out of reach of any name: no spelling of it finds the temporary file.
+TEST_F(RealFileSystemTest, TemporaryNameIsTheUpperCasedNameAndPlusNewInItsFolder) {
   fs::create_directory("data");
   write_file("data/paths.lst", "");
   const struct {
@@ -263,8 +263,8 @@ TEST_F(RealFileSystemTest, TemporaryNameIsTheNameAsWrittenAndPlusNewInItsFolder)
   } kCases[] = {
       {"PATHS.LST", "PATHS.LST+new"},
       {"DATA\\PATHS.LST", "data/PATHS.LST+new"},
-      {"data/paths.lst", "data/paths.lst+new"},
-      {"DATA\\R\x82SUM\x82.LST", "data/RéSUMé.LST+new"},
+      {"data/paths.lst", "data/PATHS.LST+new"},
+      {"DATA\\r\x82sum\x82.lst", "data/RÉSUMÉ.LST+new"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -280,6 +280,34 @@ TEST_F(RealFileSystemTest, TemporaryNameIsTheNameAsWrittenAndPlusNewInItsFolder)
   EXPECT_EQ(files_.open_input("PATHS.LST+NEW").error, error::kBadFileName);
   EXPECT_EQ(files_.create_output(files_.temporary_name("C:PATHS.LST")).error,
             error::kDeviceUnavailable);
+}
+
+// One holder at a time for a path list, however it is written: the lock lives on the
+// temporary file, which it makes, and goes with the descriptor, so nothing stale is left.
+TEST_F(RealFileSystemTest, APathListIsLockedByOneHolderAtATime) {
+  RealFileSystem other;
+  std::unique_ptr<Lock> held = files_.lock("PATHS.LST");
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(entries(), (std::set<std::string>{"PATHS.LST+new"}));
+  EXPECT_EQ(other.lock("paths.lst"), nullptr);
+  EXPECT_NE(other.lock("OTHER.LST"), nullptr);
+  held.reset();
+  EXPECT_NE(other.lock("paths.lst"), nullptr);
+
+  // A lock taken on a file that is then renamed into place holds it no longer by that name.
+  held = files_.lock("PATHS.LST");
+  ASSERT_NE(held, nullptr);
+  ASSERT_EQ(files_.rename(files_.temporary_name("PATHS.LST"), "PATHS.LST"), kNoError);
+  EXPECT_NE(other.lock("PATHS.LST"), nullptr);
+}
+
+// A lock that cannot be had where the path list cannot be written either holds nothing, and
+// leaves the calls after it to say why.
+TEST_F(RealFileSystemTest, ALockWhereNoneCanBeHadHoldsNothing) {
+  for (const char* name : {"NODIR\\PATHS.LST", "PATHS|.LST", "C:\\PATHS.LST"}) {
+    EXPECT_NE(files_.lock(name), nullptr) << name;
+  }
+  EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(RealFileSystemTest, SameFileMeansOneHostFile) {

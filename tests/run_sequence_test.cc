@@ -109,6 +109,7 @@ TEST_F(RunSequence, ATypicalRunRotatesThePathListAndConvertsTheListing) {
                            "probe kovre.cnf",
                            "open_input kovre.cnf",
                            "probe c:\\data\\areas.lst",
+                           "lock c:\\data\\paths.lst",
                            "same_file c:\\data\\areas.lst c:\\data\\paths.lst",
                            "same_file c:\\data\\areas.lst C:\\DATA\\PATHS.BAK",
                            "probe c:\\data\\paths.lst",
@@ -118,6 +119,7 @@ TEST_F(RunSequence, ATypicalRunRotatesThePathListAndConvertsTheListing) {
                            "create_output c:\\data\\paths.lst+new",
                            "close c:\\data\\paths.lst+new",
                            "rename c:\\data\\paths.lst+new c:\\data\\paths.lst",
+                           "unlock c:\\data\\paths.lst",
                        }));
 }
 
@@ -223,7 +225,11 @@ TEST_F(RunSequence, ThePathListByItsContentsAndName) {
                          [&](const std::string& entry) { return entry.starts_with(prefix); });
     };
     if (item.status == kErrorExit) {
-      // A beep, the message, a beep; nothing deleted, renamed or written.
+      // A beep, the message, a beep; nothing deleted, renamed or written but the new list
+      // (which a real lock makes empty) removed.
+      const std::string_view config = item.config;
+      const std::string path_list(config.substr(0, config.find(',')));
+      std::erase(fresh.log, "remove " + fresh.temporary_name(path_list));
       EXPECT_EQ(fresh_screen.display.beeps,
                 (std::vector<CursorPosition>{{kFirstMessageRow + 2, 1}, {kFirstMessageRow + 3, 1}}));
       EXPECT_EQ(fresh_screen.cursor(), (CursorPosition{kFirstMessageRow + 3, 1}));
@@ -362,6 +368,18 @@ TEST_F(RunSequence, ARenameRefusedBecauseTheBackupCameBackRaises58) {
   EXPECT_EQ(files.file(kPathList), kOldPathList);
 }
 
+// Another run holds the path list: nothing is renamed or deleted, nor the lock released.
+TEST_F(RunSequence, APathListInUseByAnotherRunIsLeftAlone) {
+  files.files[kBackup] = "C:\\OLDER\r\n";
+  files.locked_elsewhere.insert("c:\\data\\paths.lst");
+  const auto before = files.files;
+  ASSERT_EQ(run(), kErrorExit);
+  expect_error_exit(screen, {kFirstMessageRow + 2, 1}, kFirstMessageRow + 2,
+                    "* ERROR: path list in use by another run!!! (C:\\DATA\\PATHS.LST)");
+  EXPECT_EQ(files.files, before);
+  EXPECT_EQ(files.log.back(), "lock c:\\data\\paths.lst");
+}
+
 // Lines held in a buffer fail only as the new list is closed: before the summary, so that no
 // "Ok!" is shown for a run that fails.
 TEST_F(RunSequence, AFailedCloseEndsTheRunBeforeTheSummary) {
@@ -440,6 +458,8 @@ TEST_F(RunSequence, ARunThatFailsAfterTheRotationPutsTheOldPathListBack) {
       host::detail::pending_signal = 0;
       EXPECT_EQ(fresh.files, expected);
       EXPECT_TRUE(fresh.open_outputs.empty());
+      // Another run waits until the folder is as it was.
+      EXPECT_EQ(fresh.log.back(), "unlock c:\\data\\paths.lst");
       EXPECT_EQ(fresh_screen.text(kFirstMessageRow + 4), "");
     }
   }

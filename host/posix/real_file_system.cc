@@ -1,6 +1,7 @@
 #include "host/posix/real_file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,7 +25,7 @@ using failure::kNoError;
 // A temporary name is the name it stands for and a NUL byte, which no name the program reads
 // can hold (the configuration reader drops NUL bytes).
 constexpr char kTemporaryMark = '\0';
-// On the host it is the file's name as written and this, in the same folder: '+' is in no DOS
+// On the host it is the file's name upper-cased and this, in the same folder: '+' is in no DOS
 // name, so no name the program reads matches it, whatever its case.
 constexpr std::string_view kTemporarySuffix = "+new";
 
@@ -186,6 +187,22 @@ class RealOutputFile final : public OutputFile {
   std::string buffer_;
 };
 
+// Holds what flock took on the file open on its descriptor, if any, until it is closed.
+class FileLock final : public Lock {
+ public:
+  explicit FileLock(Descriptor file) : file_(std::move(file)) {}
+
+ private:
+  Descriptor file_;
+};
+
+// How often a lock is tried on a file that another run renamed or removed meanwhile.
+constexpr int kLockAttempts = 8;
+
+bool same_entry(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 std::string folder_of(const std::string& host_path) {
   const std::size_t slash = host_path.rfind('/');
   return slash == std::string::npos ? std::string() : host_path.substr(0, slash + 1);
@@ -199,15 +216,41 @@ std::string RealFileSystem::temporary_name(const std::string& name) {
   return name + kTemporaryMark;
 }
 
+std::unique_ptr<Lock> RealFileSystem::lock(const std::string& name) {
+  const Outcome<std::string> path = host_path(temporary_name(name));
+  const auto nothing_held = [] { return std::make_unique<FileLock>(Descriptor(-1)); };
+  if (path.error != kNoError) return nothing_held();
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    // Read access is enough for flock, and is allowed on a file left read-only.
+    Descriptor file(open_file(path.value, O_RDONLY | O_CREAT | O_NOFOLLOW));
+    if (!file.is_open()) return nothing_held();
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+      return errno == EWOULDBLOCK ? nullptr : nothing_held();
+    }
+    // A run that ended between the open and the lock took the file opened away from the name
+    // (renamed it into place, or removed it): the lock counts only on the file so named.
+    struct stat opened;
+    struct stat named;
+    if (::fstat(file.get(), &opened) == 0 && ::stat(path.value.c_str(), &named) == 0 &&
+        same_entry(opened, named)) {
+      return std::make_unique<FileLock>(std::move(file));
+    }
+  }
+  // The name keeps changing hands: other runs are at work on it.
+  return nullptr;
+}
+
 Outcome<std::string> RealFileSystem::host_path(const std::string& name) {
   if (!name.ends_with(kTemporaryMark)) return names_.host_path(name);
   const std::string named = name.substr(0, name.size() - 1);
-  // The named file's folder; the name as written, not as the file found there is spelt, so
-  // that it stays the same when a rotation has taken that file away.
+  // The named file's folder, and one spelling for every spelling of the name (so that two
+  // runs naming one path list differently still share its lock), whatever the case of the
+  // file found there, which a rotation takes away.
   const Outcome<std::string> path = names_.host_path(named);
   if (path.error != kNoError) return path;
   const std::string file = parse_dos_name(named).value.components.back();
-  return {.value = folder_of(path.value) + cp850::to_utf8(file) + std::string(kTemporarySuffix)};
+  return {.value = folder_of(path.value) + cp850::to_utf8(cp850::upper(file)) +
+                   std::string(kTemporarySuffix)};
 }
 
 Outcome<std::uint64_t> RealFileSystem::measure(const std::string& name) {
@@ -301,7 +344,7 @@ bool RealFileSystem::same_file(const std::string& a, const std::string& b) {
   struct stat a_info;
   struct stat b_info;
   return ::stat(a_path.value.c_str(), &a_info) == 0 && ::stat(b_path.value.c_str(), &b_info) == 0 &&
-         a_info.st_dev == b_info.st_dev && a_info.st_ino == b_info.st_ino;
+         same_entry(a_info, b_info);
 }
 
 }  // namespace kovre::host

@@ -26,8 +26,10 @@ class RealFileSystem final : public FileSystem {
   Outcome<std::unique_ptr<OutputFile>> create_output(const std::string& name) override;
   bool same_file(const std::string& a, const std::string& b) override;
   std::string spelling(const std::string& name) override;
-  // The named file's name as written and "+new", in its folder: PATHS.LST+new.
+  // The named file's name upper-cased and "+new", in its folder: PATHS.LST+new.
   std::string temporary_name(const std::string& name) override;
+  // An advisory lock (flock) on the temporary file, made when missing.
+  std::unique_ptr<Lock> lock(const std::string& name) override;
 
  private:
   // Where a name, or a temporary name made from one, is on the host.
