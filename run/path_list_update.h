@@ -24,8 +24,9 @@ class PathListUpdate {
   void commit();
 
   // Before the commit: removes the new list (or the empty file a lock made for it) and renames
-  // the backup the rotation made back to the path list's name. A step that fails leaves its file where it is and raises nothing,
-  // so the failure that ended the run is the one reported; nothing else is deleted.
+  // the backup the rotation made back to the path list's name. A step that fails leaves its
+  // file where it is and raises nothing, so the failure that ended the run is the one
+  // reported; nothing else is deleted.
   void put_back() noexcept;
 
  private:

@@ -397,21 +397,20 @@ TEST_F(RunSequence, ARunThatFailsAfterTheRotationPutsTheOldPathListBack) {
     const char* what;
     std::function<void(FakeFileSystem&)> bring_about;
   };
+  const auto failing = [](Call call, int nth, failure::ErrorNumber number) {
+    return [=](FakeFileSystem& files) { files.fail(call, nth, number); };
+  };
+  namespace error = failure::error;
   const std::vector<Ending> endings = {
-      {"listing not opened",
-       [](FakeFileSystem& files) { files.fail(Call::kOpenInput, 2, failure::error::kFileNotFound); }},
-      {"new list not made",
-       [](FakeFileSystem& files) { files.fail(Call::kCreateOutput, 1, failure::error::kDiskFull); }},
-      {"listing not read",
-       [](FakeFileSystem& files) { files.fail(Call::kRead, 2, failure::error::kDeviceIoError); }},
+      {"listing not opened", failing(Call::kOpenInput, 2, error::kFileNotFound)},
+      {"new list not made", failing(Call::kCreateOutput, 1, error::kDiskFull)},
+      {"listing not read", failing(Call::kRead, 2, error::kDeviceIoError)},
       {"line not written",
        [](FakeFileSystem& files) { files.room = std::string_view("C:\\FILES\\A\r\n").size(); }},
-      {"new list not closed",
-       [](FakeFileSystem& files) { files.fail(Call::kClose, 1, failure::error::kDeviceIoError); }},
+      {"new list not closed", failing(Call::kClose, 1, error::kDeviceIoError)},
       {"new list not renamed",
        [](FakeFileSystem& files) {
-         files.fail("rename c:\\data\\paths.lst+new c:\\data\\paths.lst",
-                    failure::error::kDeviceIoError);
+         files.fail("rename c:\\data\\paths.lst+new c:\\data\\paths.lst", error::kDeviceIoError);
        }},
       {"interrupted in the conversion",
        [](FakeFileSystem& files) {
@@ -478,7 +477,9 @@ TEST_F(RunSequence, APutBackThatFailsLeavesTheBackupAndReportsTheFirstFailure) {
     std::map<std::string, std::string> left;
   } kCases[] = {
       {"new list not removed",
-       [&](FakeFileSystem& files) { files.fail("remove " + kNew, failure::error::kPathFileAccessError); },
+       [&](FakeFileSystem& files) {
+         files.fail("remove " + kNew, failure::error::kPathFileAccessError);
+       },
        {{kPathList, kOldPathList}, {kNew, "C:\\FILES\\A\r\n"}}},
       {"backup not renamed back",
        [&](FakeFileSystem& files) { files.fail(kRenameBack, failure::error::kPermissionDenied); },
