@@ -88,19 +88,10 @@ void TerminalRenderer::draw_row(std::string& out, int number, const Row& row) {
 void TerminalRenderer::stream_row(std::string& out, const Row& row) {
   auto end = static_cast<std::size_t>(columns_);
   while (end > 0 && row[end - 1] == Cell{}) --end;
-  Row& drawn = drawn_.back();
   for (std::size_t column = 0; column < end; ++column) {
     set_colour(out, row[column].colour);
     out += glyph(row[column].byte);
-    drawn[column] = row[column];
   }
-}
-
-// The terminal's bottom row scrolls up by one, its top row going into the scrollback.
-void TerminalRenderer::line_feed(std::string& out) {
-  out += "\r\n";
-  std::rotate(drawn_.begin(), drawn_.begin() + 1, drawn_.end());
-  drawn_.back().fill(Cell{});
 }
 
 void TerminalRenderer::draw(std::string& out, const Screen& screen) {
@@ -130,26 +121,33 @@ void TerminalRenderer::draw(std::string& out, const Screen& screen) {
 // through. The stream goes out with autowrap on, which some terminals (tmux) take in half the
 // time; no row is longer than the terminal is wide, so none wraps.
 void TerminalRenderer::send_scrolled(std::string& out) {
+  constexpr std::string_view kLineFeed = "\r\n";
   const std::span<const Row> scrolled = scrolled_in_order();
   if (scrolled.empty()) return;
   const std::size_t in_place = std::min(scrolled.size(), drawn_.size());
   for (std::size_t index = 0; index < in_place; ++index) {
     draw_row(out, static_cast<int>(index) + 1, scrolled[index]);
   }
-  // The row a line feed brings in is blank in the colour in force: light grey, as drawn_ has
-  // it.
+  // The row a line feed brings in is blank in the colour in force: light grey.
   set_colour(out, kLightGrey);
   move_cursor(out, static_cast<int>(drawn_.size()), 1);
   if (scrolled.size() > in_place) {
     out += kAutowrapOn;
     for (const Row& row : scrolled.subspan(in_place)) {
-      line_feed(out);
+      out += kLineFeed;
       stream_row(out, row);
       set_colour(out, kLightGrey);
     }
     out += kAutowrapOff;
   }
-  for (std::size_t index = 0; index < in_place; ++index) line_feed(out);
+  for (std::size_t index = 0; index < in_place; ++index) out += kLineFeed;
+  // A line feed for each row that scrolled off: every row streamed is gone again, and the
+  // terminal's rows moved up by as many, blank ones coming in below.
+  const std::size_t fed = std::min(scrolled.size(), drawn_.size());
+  std::rotate(drawn_.begin(), drawn_.begin() + static_cast<std::ptrdiff_t>(fed), drawn_.end());
+  for (auto row = drawn_.end() - static_cast<std::ptrdiff_t>(fed); row != drawn_.end(); ++row) {
+    row->fill(Cell{});
+  }
 }
 
 void TerminalRenderer::scroll_off(const Row& leaving) {

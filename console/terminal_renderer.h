@@ -48,7 +48,6 @@ class TerminalRenderer {
  private:
   void draw_row(std::string& out, int number, const Row& row);
   void stream_row(std::string& out, const Row& row);
-  void line_feed(std::string& out);
   void send_scrolled(std::string& out);
   void set_colour(std::string& out, Colour colour);
   void start(std::string& out);

@@ -131,8 +131,9 @@ Converted convert(console::Console& console, host::InputFile& listing,
     for (; converted < whole && host::pending_interrupt() == 0; ++converted) {
       lines.add(path_of(block.get() + converted * kRecordSize));
     }
-    status.show(StatusItems(block.get(), converted));
+    // The lines go out first: a drawing may wait on a slow terminal.
     lines.write_to(path_list);
+    status.show(StatusItems(block.get(), converted));
     records += converted;
     host::throw_if_interrupted();
     failure::check(Site::kListingRead, filled.error);
