@@ -1,5 +1,7 @@
 #include "console/plain_display.h"
 
+#include <utility>
+
 #include "console/glyphs.h"
 
 namespace kovre::console {
@@ -31,12 +33,22 @@ void PlainDisplay::finish(const Screen& screen) {
     --last;
   }
   for (int number = 1; number <= last; ++number) write_row(screen.row(number));
+  const int cursor_row = screen.cursor_row();
+  blank_rows_to_cursor_ = cursor_row > last ? cursor_row - last - 1 : 0;
+  cursor_row_ended_ = cursor_row <= last;
   output_.flush();
 }
 
-// Plain output ends its lines with LF alone, the report's too.
+// Plain output ends its lines with LF alone, the report's too. The first text goes on from
+// the cursor's row: past the blank rows above it, and when that row is out already, ended, a
+// line end that would end it is not written again. (What the program writes here starts with
+// a line end; text that did not would start a line of its own.)
 void PlainDisplay::write_through(std::string_view text) {
-  std::string out;
+  std::string out(static_cast<std::size_t>(std::exchange(blank_rows_to_cursor_, 0)), '\n');
+  if (std::exchange(cursor_row_ended_, false)) {
+    if (text.starts_with("\r\n")) text.remove_prefix(2);
+    else if (text.starts_with('\n')) text.remove_prefix(1);
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
     out += text[i] == '\n' ? std::string_view("\n") : glyph(static_cast<std::uint8_t>(text[i]));

@@ -1,6 +1,7 @@
 // Shows the screen where no terminal is (a file, a pipe): as the lines of text a user would
 // have seen, in UTF-8, trailing blanks removed, each ended by LF. A row goes out when it
-// scrolls off the top, and the rows still on the screen go out at the end. No escape
+// scrolls off the top, and the rows still on the screen go out at the end. Text written after
+// the end (the fatal report) goes on from the cursor's row, as on a terminal. No escape
 // sequences and no bell bytes.
 #pragma once
 
@@ -28,6 +29,10 @@ class PlainDisplay : public Display {
 
   Output& output_;
   std::string line_;
+  // Set by finish() for the text that follows: the blank rows between the last row written
+  // and the cursor's, or whether the cursor's row was written, line end and all.
+  int blank_rows_to_cursor_ = 0;
+  bool cursor_row_ended_ = false;
 };
 
 }  // namespace kovre::console

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -55,11 +56,36 @@ TEST(PlainDisplay, ShowsScrolledRowsThenTheScreenUpToItsLastNonBlankRow) {
   EXPECT_EQ(output.text, "first\ncafé •←[2J\nthird\n");
 }
 
-TEST(PlainDisplay, ReportFollowsWithLineEndsAsLf) {
-  StringOutput output;
-  PlainDisplay display(output);
-  display.write_through("\r\nM\x82moire\r\n");
-  EXPECT_EQ(output.text, "\nMémoire\n");
+// The report after the end starts at the cursor, as on a terminal: its first line end ends the
+// cursor's row, so it stands on the row after it, whether that row was written or blank.
+TEST(PlainDisplay, ReportFollowsOnTheRowAfterTheCursorsWithLineEndsAsLf) {
+  const struct {
+    const char* what;
+    std::function<void(Console&)> screen;
+    std::string log;
+  } cases[] = {
+      {"on an open line", [](Console& console) { console.write("* Open X... "); },
+       "first\n* Open X...\nMémoire\nAppuyez\n"},
+      {"just past a full row", [](Console& console) { console.write(std::string(80, 'x')); },
+       "first\n" + std::string(80, 'x') + "\nMémoire\nAppuyez\n"},
+      {"at the start of the next row", [](Console&) {},
+       "first\n\nMémoire\nAppuyez\n"},
+      {"rows below", [](Console& console) { console.move_to(4, 5); },
+       "first\n\n\n\nMémoire\nAppuyez\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen screen(5);
+    StringOutput output;
+    PlainDisplay display(output);
+    Console console(screen, display);
+    console.write_line("first");
+    c.screen(console);
+    console.finish();
+    display.write_through("\r\nM\x82moire\r\n");
+    display.write_through("Appuyez\r\n");
+    EXPECT_EQ(output.text, c.log);
+  }
 }
 
 TEST(TerminalRenderer, DrawsOnlyWhatChangedWithPcColoursMapped) {

@@ -72,15 +72,19 @@ class FatalEndToEndTest : public ::testing::Test {
   }
 
   // Expects the fatal ending: status 255, the report as the last line of the output, and
-  // the screen line before it.
+  // the screen line somewhere before it.
   static void expect_report(const Ending& ending, std::string_view message,
                             std::string_view location, std::string_view screen_line) {
     EXPECT_EQ(ending.exit, exited(255));
-    const std::string report = "\n" + std::string(message) + " dans module KOVRE    à l'adresse " +
-                               std::string(location) + "\n";
-    ASSERT_TRUE(ending.output.ends_with(report)) << ending.output;
+    const std::string report = report_line(message, location);
+    ASSERT_TRUE(ending.output.ends_with("\n" + report)) << ending.output;
     const std::string screen = ending.output.substr(0, ending.output.size() - report.size());
     EXPECT_NE(screen.find(std::string(screen_line) + "\n"), std::string::npos) << ending.output;
+  }
+
+  static std::string report_line(std::string_view message, std::string_view location) {
+    return std::string(message) + " dans module KOVRE    à l'adresse " + std::string(location) +
+           "\n";
   }
   testing::RunFolder folder_;
   std::vector<fs::path> mounts_;

@@ -109,5 +109,41 @@ TEST_F(TerminalScreenTest, LinesOfEightyColumnsAreFollowedDirectlyByTheNext) {
   EXPECT_EQ(without_trailing_empty_lines(run.screen()), expected);
 }
 
+// The fatal report starts at the cursor: on the row after an open check line, and after the
+// blank row a finished line leaves the cursor on. The log holds it on the rows the terminal
+// shows it on.
+TEST_F(TerminalScreenTest, AFatalReportStandsWhereTheScreenShowsIt) {
+  const struct {
+    const char* what;
+    const char* config;
+    // The log after the banner.
+    std::string text;
+  } cases[] = {
+      {"listing in a missing folder", "PATHS.LST,NODIR\\AREAS.LST",
+       "* Open config file... Ok!\n* Open NODIR\\AREAS.LST...\nChemin d'accès introuvable dans module KOVRE    à l'adresse "
+       "0003:0001\n"},
+      {"configuration of one item", "PATHS.LST\r\n",
+       "* Open config file... Ok!\n\nL'entrée dépasse la fin de fichier. dans module KOVRE    "
+       "à l'adresse 0002:0006\n"},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "fatal" + std::to_string(++number);
+    const auto folder = [&](const std::string& kind) {
+      const fs::path work = folder_.root / (name + kind);
+      testing::write_file(work / "kovre.cnf", c.config);
+      return work;
+    };
+    const testing::Ending log = testing::run_program(folder("log"), folder_.root / "log.txt");
+    EXPECT_EQ(log.exit, testing::exited(255));
+    EXPECT_EQ(log.output, testing::banner_text() + c.text);
+    ProgramPane run = pane(name, folder("pane"));
+    ASSERT_TRUE(run.start({.columns = 100, .rows = 30, .redirection = "< /dev/null"}));
+    ASSERT_TRUE(run.ended()) << run.screen();
+    EXPECT_EQ(without_trailing_empty_lines(run.screen()), log.output);
+  }
+}
+
 }  // namespace
 }  // namespace kovre
