@@ -106,29 +106,27 @@ Name backup_of(FileSystem& files, const Name& path_list) {
   return {backup_file_name(files.spelling(path_list.written)), backup_name(path_list.shown)};
 }
 
-// A listing that is the path list, or its backup, would be lost to the rotation.
-ErrorMessage find_listing_clash(FileSystem& files, const Names& names) {
-  if (files.same_file(names.listing.written, names.path_list.written)) {
-    return error_line("listing file is the path list", names.listing.shown);
-  }
-  if (has_backup_name(names.path_list.shown) &&
-      files.same_file(names.listing.written, backup_of(files, names.path_list).written)) {
-    return error_line("listing file is the path list backup", names.listing.shown);
-  }
-  return std::nullopt;
-}
-
 // An empty path list is only removed; a full one becomes the backup, replacing the old one.
+// A listing that is a file the rotation would move or delete takes the error exit before it.
 ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& names,
                               PathListUpdate& update) {
-  if (ErrorMessage clash = find_listing_clash(files, names)) return clash;
   const Name& path_list = names.path_list;
+  const Name& listing = names.listing;
+  // The listing is not empty, so a path list that is the listing would be moved away.
+  if (files.same_file(listing.written, path_list.written)) {
+    return error_line("listing file is the path list", listing.shown);
+  }
   if (remove_if_empty(files, path_list.written, Site::kPathListProbe, Site::kPathListDelete)) {
     return std::nullopt;
   }
   const Name backup = backup_of(files, path_list);
   if (backup.shown == path_list.shown) {
     return error_line("path list name ends in BAK", path_list.shown);
+  }
+  // Only a rotation deletes the old backup: with no path list to rotate, a listing that is
+  // the backup is just read.
+  if (files.same_file(listing.written, backup.written)) {
+    return error_line("listing file is the path list backup", listing.shown);
   }
   // An old backup is replaced; when there is none, there is nothing to delete.
   if (measure(files, backup.written, Site::kBackupProbe)) {

@@ -116,6 +116,11 @@ TEST_F(RunEndToEndTest, EndingsByTheFilesFound) {
                  "* 3 directory... Ok!\n* THE END!\n",
        {{"kovre.cnf", "\xEF\xBB\xBF" + config}, {"DATA", "<directory>"},
         {"DATA/AREAS.LST", listing}, {"DATA/PATHS.BAK", old_list}, {"DATA/PATHS.LST", new_list}}},
+      {"a listing named like the backup of no path list is converted",
+       {{"kovre.cnf", "LS.XYZ,LS.BAK"}, {"LS.BAK", listing}},
+       0,
+       "* Open config file... Ok!\n* Open LS.BAK... Ok!\n* 3 directory... Ok!\n* THE END!\n",
+       {{"kovre.cnf", "LS.XYZ,LS.BAK"}, {"LS.BAK", listing}, {"LS.XYZ", new_list}}},
   };
   for (const auto& item : cases) {
     SCOPED_TRACE(item.what);

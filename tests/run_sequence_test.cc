@@ -111,8 +111,8 @@ TEST_F(RunSequence, ATypicalRunRotatesThePathListAndConvertsTheListing) {
                            "probe c:\\data\\areas.lst",
                            "lock c:\\data\\paths.lst",
                            "same_file c:\\data\\areas.lst c:\\data\\paths.lst",
-                           "same_file c:\\data\\areas.lst C:\\DATA\\PATHS.BAK",
                            "probe c:\\data\\paths.lst",
+                           "same_file c:\\data\\areas.lst C:\\DATA\\PATHS.BAK",
                            "probe C:\\DATA\\PATHS.BAK",
                            "rename c:\\data\\paths.lst C:\\DATA\\PATHS.BAK",
                            "open_input c:\\data\\areas.lst",
@@ -307,6 +307,24 @@ TEST_F(RunSequence, AMissingOrEmptyListingIsReportedAndThePathListLeftAlone) {
     EXPECT_FALSE(fresh.exists(item.listing));
     EXPECT_EQ(fresh.file(kPathList), kOldPathList);
     EXPECT_EQ(fresh.files.size(), 2u);
+  }
+}
+
+// With no path list, or an empty one, the rotation neither deletes nor renames anything, so a
+// listing that is the path list's backup is converted like any other.
+TEST_F(RunSequence, AListingThatIsTheBackupOfNoPathListIsConverted) {
+  const std::string config = "c:\\data\\paths.lst,c:\\data\\paths.bak";
+  const std::string listing = files.files[kListing];
+  for (const bool empty_path_list : {false, true}) {
+    SCOPED_TRACE(empty_path_list ? "an empty path list" : "no path list");
+    FakeFileSystem fresh;
+    fresh.files = {{kConfig, config}, {kBackup, listing}};
+    if (empty_path_list) fresh.files[kPathList] = "";
+    QuietConsole fresh_screen;
+    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh), kNormalEnd);
+    EXPECT_EQ(fresh.files.size(), 3u);
+    EXPECT_EQ(fresh.file(kBackup), listing);
+    EXPECT_EQ(fresh.file(kPathList), kNewPathList);
   }
 }
 
