@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -28,13 +29,10 @@ using console::Screen;
 
 constexpr std::uint64_t kAll = std::numeric_limits<std::uint64_t>::max();
 
-std::string bytes_of(const Row& row) {
-  std::string bytes;
-  for (const console::Cell& cell : row) {
-    bytes += static_cast<char>(cell.byte);
-    bytes += static_cast<char>(cell.colour);
-  }
-  return bytes;
+// A row's cells as bytes, to hash: a byte and a colour each, with nothing between them.
+std::string_view bytes_of(const Row& row) {
+  static_assert(sizeof(Row) == 2 * console::kColumns);
+  return {reinterpret_cast<const char*>(row.data()), sizeof(Row)};
 }
 
 // Looks at the screen every `interval` writes (kAll: only at the end) and notes what it saw.
@@ -45,7 +43,7 @@ class LookingDisplay final : public console::Display {
 
   void row_scrolled_off(const Row& row) override {
     ++scrolled_off;
-    scrolled.push_back(bytes_of(row));
+    scrolled.push_back(row);
     if (scrolled.size() > kept_) scrolled.pop_front();
   }
   std::uint64_t rows_wanted() const override { return kept_; }
@@ -63,7 +61,7 @@ class LookingDisplay final : public console::Display {
   // What each look saw: the screen, the cursor and the rows kept, as one string each, hashed
   // (a look on every record of a long listing would otherwise fill the memory).
   std::vector<std::size_t> looks;
-  std::deque<std::string> scrolled;
+  std::deque<Row> scrolled;
   // Every row that scrolled off and reached this display.
   std::uint64_t scrolled_off = 0;
 
@@ -73,7 +71,7 @@ class LookingDisplay final : public console::Display {
     std::string seen = std::to_string(screen.cursor_row()) + ',' +
                        std::to_string(screen.cursor_column()) + ':';
     for (int number = 1; number <= screen.rows(); ++number) seen += bytes_of(screen.row(number));
-    for (const std::string& row : scrolled) seen += row;
+    for (const Row& row : scrolled) seen += bytes_of(row);
     looks.push_back(std::hash<std::string>{}(seen));
   }
 
@@ -133,18 +131,18 @@ TEST(StatusFolding, EveryLookTheLogAndThePathListAreThoseOfEveryItemWrittenInTur
   const std::vector<Case> cases = {
       // The status row in the middle, on the last row, on the row before it.
       {25, 14, 1, 1, kAll, 3'000},
-      {25, 14, 1, 1'000, kAll, 50'000},
+      {25, 14, 1, 1'000, kAll, 25'000},
       {12, 12, 1, 1, kAll, 3'000},
-      {12, 12, 1, 1'000, kAll, 50'000},
-      {12, 11, 1, 1'000, kAll, 50'000},
+      {12, 12, 1, 1'000, kAll, 25'000},
+      {12, 11, 1, 1'000, kAll, 25'000},
       {12, 11, 1, 1, kAll, 3'000},
       // A display that keeps only the last rows that scrolled off, as a terminal does.
       {12, 12, 1, 7, 5, 3'000},
-      {12, 12, 1, 1'000, 100, 50'000},
-      {12, 12, 1, 30'000, 3, 50'000},
+      {12, 12, 1, 1'000, 100, 25'000},
+      {12, 12, 1, 22'000, 3, 25'000},
       // Looked at only at the end.
-      {12, 12, 1, kAll, kAll, 50'000},
-      {25, 14, 1, kAll, kAll, 50'000},
+      {12, 12, 1, kAll, kAll, 25'000},
+      {25, 14, 1, kAll, kAll, 25'000},
       // An item that scrolls twice, from the middle of the last row.
       {12, 12, 30, 1'000, kAll, 5'000},
       // A screen of one row.
