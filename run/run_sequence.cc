@@ -144,9 +144,8 @@ std::unique_ptr<File> opened(failure::Outcome<std::unique_ptr<File>> outcome, Si
   return std::move(outcome.value);
 }
 
-// The listing is opened before the new list is made, so a listing that cannot be read leaves
-// no new list behind. The new list is written out, closed and given the path list's name
-// before the summary says Ok, so that no failure comes after it.
+// The new list is written out, closed and given the path list's name before the summary says
+// Ok, so that no failure comes after it.
 void convert_listing(Console& console, FileSystem& files, const Names& names,
                      PathListUpdate& update) {
   const auto listing = opened(files.open_input(names.listing.written), Site::kListingOpen);

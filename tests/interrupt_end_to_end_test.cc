@@ -56,7 +56,8 @@ TEST_P(InterruptEndToEndTest, ATerminalThatTakesNothingDoesNotHoldTheRun) {
     asleep = testing::process_state(program.pid()) == 'S' ? asleep + 1 : 0;
     return asleep == 10;
   })) << "the run did not wait on the terminal";
-  ASSERT_TRUE(long_run.converting()) << "the run waited before the conversion";
+  // Lines may not have reached the disk yet: they are written out in blocks.
+  ASSERT_TRUE(long_run.rotated()) << "the run waited before the conversion";
 
   program.send(GetParam().signal);
   ASSERT_TRUE(program.ends_within(10s));

@@ -43,6 +43,12 @@ class LongRun {
     std::filesystem::resize_file(work_ / "AREAS.LST", records_ * 96);
   }
 
+  // The old path list is the backup now, so the conversion has begun, or is about to.
+  bool rotated() const {
+    return !std::filesystem::exists(work_ / "PATHS.LST") &&
+           std::filesystem::exists(work_ / "PATHS.BAK");
+  }
+
   // The first lines of the new path list have reached the disk, so the conversion is under
   // way.
   bool converting() const {
