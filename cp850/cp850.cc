@@ -48,21 +48,6 @@ constexpr std::array<std::uint8_t, 256> make_upper_table() {
 
 constexpr std::array<std::uint8_t, 256> kUpper = make_upper_table();
 
-void append_utf8(std::string& out, char32_t code_point) {
-  const auto put = [&out](unsigned value) { out.push_back(static_cast<char>(value)); };
-  if (code_point < 0x80) {
-    put(code_point);
-  } else if (code_point < 0x800) {
-    put(0xC0 | (code_point >> 6));
-    put(0x80 | (code_point & 0x3F));
-  } else {
-    // Every character of the code page lies in the Basic Multilingual Plane.
-    put(0xE0 | (code_point >> 12));
-    put(0x80 | ((code_point >> 6) & 0x3F));
-    put(0x80 | (code_point & 0x3F));
-  }
-}
-
 // Decodes one character at text[at], advancing at; nothing for a malformed sequence
 // (truncated, overlong, a surrogate or beyond U+10FFFF).
 std::optional<char32_t> next_code_point(std::string_view text, std::size_t& at) {
@@ -86,6 +71,21 @@ std::optional<char32_t> next_code_point(std::string_view text, std::size_t& at) 
 }
 
 }  // namespace
+
+void append_utf8(std::string& out, char32_t code_point) {
+  const auto put = [&out](unsigned value) { out.push_back(static_cast<char>(value)); };
+  if (code_point < 0x80) {
+    put(code_point);
+  } else if (code_point < 0x800) {
+    put(0xC0 | (code_point >> 6));
+    put(0x80 | (code_point & 0x3F));
+  } else {
+    // Every character of the code page lies in the Basic Multilingual Plane.
+    put(0xE0 | (code_point >> 12));
+    put(0x80 | ((code_point >> 6) & 0x3F));
+    put(0x80 | (code_point & 0x3F));
+  }
+}
 
 char32_t to_unicode(std::uint8_t byte) {
   return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];

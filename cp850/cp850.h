@@ -14,6 +14,9 @@ char32_t to_unicode(std::uint8_t byte);
 // Returns the byte that stands for a code point, or nothing when the code page has none.
 std::optional<std::uint8_t> from_unicode(char32_t code_point);
 
+// Appends a code point of the Basic Multilingual Plane (all that code page 850 text needs)
+// in UTF-8.
+void append_utf8(std::string& out, char32_t code_point);
 // Returns the text in UTF-8.
 std::string to_utf8(std::string_view cp850);
 // Returns the text in code page 850, or nothing when it is not well-formed UTF-8 or holds a

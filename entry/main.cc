@@ -1,24 +1,18 @@
 // The process entry: answers the command line, picks how the screen is shown, runs the
 // program, and turns a raised error into the fatal report and an interrupt into a clean end.
-#include <chrono>
 #include <memory>
 #include <new>
 #include <optional>
 #include <span>
-#include <string>
-#include <utility>
 
 #include "console/console.h"
 #include "console/plain_display.h"
-#include "console/terminal_display.h"
 #include "entry/command_line.h"
 #include "entry/fatal_ending.h"
 #include "failure/fatal_error.h"
 #include "host/interrupt.h"
-#include "host/posix/real_file_system.h"
-#include "host/posix/terminal_keyboard.h"
+#include "host/native.h"
 #include "host/terminal.h"
-#include "host/terminal_signals.h"
 #include "run/run_sequence.h"
 
 namespace {
@@ -26,35 +20,13 @@ namespace {
 // Where no terminal tells its size, the screen has the PC's 25 rows.
 constexpr int kDefaultRows = 25;
 
-// The terminal display, with its colours unless NO_COLOR says otherwise, told of every
-// resize and of every return from a stop, which its signal handlers give the terminal back
-// for.
-std::unique_ptr<kovre::console::Display> make_terminal_display(
-    kovre::console::Output& output, int rows, std::optional<kovre::console::TerminalSize> size) {
-  using namespace kovre;
-  console::TerminalSetup setup{
-      .colours = host::colours_wanted() ? console::Colours::kShown : console::Colours::kNone,
-      .size = size,
-      .check = [rows]() -> std::optional<console::TerminalSize> {
-        if (!host::terminal_changed()) return std::nullopt;
-        // A terminal that no longer says its size is drawn anew all the same.
-        return host::terminal_size().value_or(console::TerminalSize{rows, console::kColumns});
-      }};
-  // What the display sends at the end, sent on each stop too.
-  std::string give_back;
-  console::TerminalRenderer(rows, setup.colours).restore(give_back);
-  host::install_terminal_signal_handlers(give_back);
-  return std::make_unique<console::TerminalDisplay>(output, rows, std::chrono::steady_clock::now,
-                                                    std::move(setup));
-}
-
 // The files are opened and closed in here, so all of them are closed when this returns or
 // unwinds.
 int run_and_report(kovre::console::Console& console, kovre::host::Keyboard& keyboard) {
   using namespace kovre;
   try {
-    host::RealFileSystem files;
-    const int status = run::rebuild_path_list(console, files);
+    const std::unique_ptr<host::FileSystem> files = host::make_file_system();
+    const int status = run::rebuild_path_list(console, *files);
     console.finish();
     return status;
   } catch (const failure::FatalError& error) {
@@ -76,17 +48,17 @@ int main(int argc, char** argv) {
   }
   host::install_interrupt_handlers();
   host::StdoutOutput output;
-  const bool terminal = host::stdout_takes_escape_sequences();
+  const bool terminal = host::stdout_shows_the_screen();
   const std::optional<console::TerminalSize> size =
       terminal ? host::terminal_size() : std::nullopt;
   console::Screen screen(size ? size->rows : kDefaultRows);
   const std::unique_ptr<console::Display> display =
-      terminal ? make_terminal_display(output, screen.rows(), size)
+      terminal ? host::make_terminal_display(output, screen.rows(), size)
                : std::make_unique<console::PlainDisplay>(output);
   console::Console console(screen, *display);
-  host::TerminalKeyboard keyboard;
+  const std::unique_ptr<host::Keyboard> keyboard = host::make_keyboard();
   try {
-    return run_and_report(console, keyboard);
+    return run_and_report(console, *keyboard);
   } catch (const host::Interrupted& interrupted) {
     // The screen as it stood, and the terminal's own attributes and autowrap back.
     console.finish();

@@ -36,20 +36,25 @@ bool may_stand_in_a_name(char byte) {
 }
 
 struct Split {
+  char drive = '\0';
   bool from_root = false;
   std::vector<std::string> components;
 };
 
 // The rules for a name, one after the other over the whole of it.
-ErrorNumber plain_check(std::string_view name, Split& split) {
+ErrorNumber plain_check(std::string_view name, host::DriveLetters drives, Split& split) {
   if (name.empty()) return error::kBadFileName;
   const bool drive = name.size() >= 2 && name[1] == ':' &&
                      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-  if (drive) return error::kDeviceUnavailable;
+  if (drive) {
+    if (drives == host::DriveLetters::kRefused) return error::kDeviceUnavailable;
+    split.drive = name[0];
+    name.remove_prefix(2);
+  }
   for (const char byte : name) {
     if (!is_separator(byte) && !may_stand_in_a_name(byte)) return error::kBadFileName;
   }
-  split.from_root = is_separator(name.front());
+  split.from_root = !name.empty() && is_separator(name.front());
   if (split.from_root) name.remove_prefix(1);
   split.components.emplace_back();
   for (const char byte : name) {
@@ -72,7 +77,8 @@ const std::string& scratch() {
   static const std::string path = [] {
     const std::string made = folder.path().string();
     Split split;
-    expect(plain_check(made, split) == failure::kNoError && split.from_root &&
+    expect(plain_check(made, host::DriveLetters::kRefused, split) == failure::kNoError &&
+               split.from_root &&
                std::all_of(made.begin(), made.end(),
                            [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }),
            "the scratch directory has a plain DOS name from the root (set TMPDIR to one)");
@@ -122,9 +128,25 @@ void expect_resolved(const Split& split, const std::string& host_path) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kovre::fuzz;
   const std::string name(reinterpret_cast<const char*>(data), size);
-  const kovre::failure::Outcome<kovre::host::DosName> parsed = kovre::host::parse_dos_name(name);
+  using kovre::host::DriveLetters;
+  // Where the host has drives, a leading letter and colon are the drive's and the rest is
+  // checked as any name.
+  Split with_drives;
+  const kovre::failure::Outcome<kovre::host::DosName> drive_parsed =
+      kovre::host::parse_dos_name(name, DriveLetters::kAccepted);
+  expect(drive_parsed.error == plain_check(name, DriveLetters::kAccepted, with_drives),
+         "refused exactly as the rules say, with drives");
+  if (drive_parsed.error == kovre::failure::kNoError) {
+    expect(drive_parsed.value.drive == with_drives.drive &&
+               drive_parsed.value.from_root == with_drives.from_root &&
+               drive_parsed.value.components == with_drives.components,
+           "the drive and the components give the name back");
+  }
+
+  const kovre::failure::Outcome<kovre::host::DosName> parsed =
+      kovre::host::parse_dos_name(name, DriveLetters::kRefused);
   Split split;
-  const ErrorNumber expected = plain_check(name, split);
+  const ErrorNumber expected = plain_check(name, DriveLetters::kRefused, split);
   expect(parsed.error == expected, "refused exactly as the rules say");
   if (parsed.error != kovre::failure::kNoError) return 0;
   expect(parsed.value.from_root == split.from_root && parsed.value.components == split.components,

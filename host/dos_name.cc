@@ -20,13 +20,15 @@ bool is_forbidden(char byte) {
 
 }  // namespace
 
-failure::Outcome<DosName> parse_dos_name(std::string_view name) {
+failure::Outcome<DosName> parse_dos_name(std::string_view name, DriveLetters drives) {
   if (name.empty()) return {.error = error::kBadFileName};
-  if (name.size() >= 2 && is_letter(name[0]) && name[1] == ':') {
-    return {.error = error::kDeviceUnavailable};
-  }
   DosName parsed;
-  parsed.from_root = is_separator(name.front());
+  if (name.size() >= 2 && is_letter(name[0]) && name[1] == ':') {
+    if (drives == DriveLetters::kRefused) return {.error = error::kDeviceUnavailable};
+    parsed.drive = name[0];
+    name.remove_prefix(2);
+  }
+  parsed.from_root = !name.empty() && is_separator(name.front());
   std::string component;
   for (std::size_t at = parsed.from_root ? 1 : 0; at <= name.size(); ++at) {
     if (at == name.size() || is_separator(name[at])) {

@@ -11,14 +11,19 @@
 namespace kovre::host {
 
 struct DosName {
+  // The drive letter as written, or NUL for none.
+  char drive = '\0';
   bool from_root = false;
   // Code page 850, none of them empty.
   std::vector<std::string> components;
 };
 
-// Checks a name as composed and returns its components, or kBadFileName for a name the
-// file system would refuse, kDeviceUnavailable for a drive letter, since the host has no
-// drives for one to name.
-failure::Outcome<DosName> parse_dos_name(std::string_view name);
+// Whether the host has drives for a leading letter and colon to name.
+enum class DriveLetters { kRefused, kAccepted };
+
+// Checks a name as composed and returns its drive and components, or kBadFileName for a name
+// the file system would refuse, kDeviceUnavailable for a drive letter on a host without
+// drives.
+failure::Outcome<DosName> parse_dos_name(std::string_view name, DriveLetters drives);
 
 }  // namespace kovre::host

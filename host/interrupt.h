@@ -4,6 +4,7 @@
 // point can give the terminal back before the process ends with status 128 plus the signal.
 #pragma once
 
+#include <atomic>
 #include <csignal>
 
 namespace kovre::host {
@@ -20,13 +21,14 @@ constexpr int interrupted_status(int signal) { return 128 + signal; }
 void install_interrupt_handlers();
 
 namespace detail {
-extern volatile std::sig_atomic_t pending_signal;
+// Set by a signal handler, or by the thread a host runs its console handler on.
+extern std::atomic<int> pending_signal;
 [[noreturn]] void throw_interrupted();
 }  // namespace detail
 
 // Returns the signal that asked the run to end, or 0. One load: cheap enough to look at per
 // record.
-inline int pending_interrupt() { return detail::pending_signal; }
+inline int pending_interrupt() { return detail::pending_signal.load(std::memory_order_relaxed); }
 
 inline void throw_if_interrupted() {
   if (pending_interrupt() != 0) [[unlikely]] detail::throw_interrupted();

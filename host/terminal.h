@@ -1,6 +1,5 @@
-// Standard output as the console's device: whether it is a terminal that takes escape
-// sequences, whether colours are wanted, its size, and a buffered writer that outlives the
-// terminal going away.
+// Standard output as the console's device: whether the screen is drawn on it, whether colours
+// are wanted, its size, and a buffered writer that outlives the terminal going away.
 #pragma once
 
 #include <optional>
@@ -12,9 +11,10 @@
 
 namespace kovre::host {
 
-// Returns whether standard output is a terminal that TERM names as taking escape sequences: a
-// TERM that is unset, empty or "dumb" (an editor's shell buffer, some CI logs) gets plain lines.
-bool stdout_takes_escape_sequences();
+// Returns whether the screen is drawn on standard output: a console on Windows; elsewhere a
+// terminal that TERM names as taking escape sequences, since a TERM that is unset, empty or
+// "dumb" (an editor's shell buffer, some CI logs) gets plain lines.
+bool stdout_shows_the_screen();
 // Returns false when NO_COLOR is set to anything but the empty string.
 bool colours_wanted();
 // Returns the terminal's size, or nullopt when it reports none.

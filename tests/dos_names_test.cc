@@ -135,7 +135,7 @@ TEST_F(DosNamesTest, LeadingSeparatorStartsAtTheRoot) {
   const std::string root = scratch_.path().string();
   const bool ascii = std::all_of(root.begin(), root.end(),
                                  [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-  if (!ascii || parse_dos_name(root).error != kNoError) {
+  if (!ascii || parse_dos_name(root, DriveLetters::kRefused).error != kNoError) {
     GTEST_SKIP() << "the temporary directory " << root << " has no plain DOS name";
   }
   write_file("srv/bbs/paths.lst", "");

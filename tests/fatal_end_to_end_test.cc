@@ -2,11 +2,8 @@
 // input from /dev/null and standard output to a file: the report after the screen's lines,
 // exit status 255, and what the run left on disk.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "host/buffered_output_file.h"
 #include "host/posix/real_file_system.h"
 #include "listing_fixture.h"
+#include "mounts.h"
 #include "program_run.h"
 #include "scratch_folder.h"
 
@@ -34,10 +33,6 @@ using testing::NumberedListing;
 
 class FatalEndToEndTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    for (const fs::path& mount_point : mounts_) ::umount2(mount_point.c_str(), MNT_DETACH);
-  }
-
   void put(const fs::path& name, std::string_view bytes) { write_file(folder_.work / name, bytes); }
   std::string contents(const fs::path& name) const { return read_file(folder_.work / name); }
 
@@ -46,24 +41,11 @@ class FatalEndToEndTest : public ::testing::Test {
   // A tmpfs of the given size at the folder of that name in the work folder, unmounted after
   // the test; false when this process may not mount one.
   bool mount_tmpfs(const fs::path& name, std::string_view size) {
-    const fs::path mount_point = folder_.work / name;
-    fs::create_directory(mount_point);
-    const std::string options = "size=" + std::string(size);
-    if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-      mount_error_ = std::strerror(errno);
-      return false;
-    }
-    mounts_.push_back(mount_point);
-    return true;
+    return mounts_.tmpfs(folder_.work / name, size);
   }
 
   bool remount_read_only(const fs::path& name) {
-    const fs::path mount_point = folder_.work / name;
-    if (::mount(nullptr, mount_point.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
-      mount_error_ = std::strerror(errno);
-      return false;
-    }
-    return true;
+    return mounts_.remount_read_only(folder_.work / name);
   }
 
   // Runs the program in the work folder, standard output to a file beside the work folder.
@@ -87,8 +69,8 @@ class FatalEndToEndTest : public ::testing::Test {
            "\n";
   }
   testing::RunFolder folder_;
-  std::vector<fs::path> mounts_;
-  std::string mount_error_;
+  // Declared after the folder, so its mounts go before the folder is removed.
+  testing::Mounts mounts_;
 };
 
 constexpr std::string_view kOldPathList = "\\OLD\\ONE\r\n\\OLD\\TWO\r\n";
@@ -204,7 +186,7 @@ TEST_F(FatalEndToEndTest, FullDiskEndsTheRunBeforeItsSummary) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    if (!mount_tmpfs(c.folder, "64k")) GTEST_SKIP() << "cannot mount a tmpfs: " << mount_error_;
+    if (!mount_tmpfs(c.folder, "64k")) GTEST_SKIP() << "cannot mount a tmpfs: " << mounts_.error();
     const std::string& folder = c.folder;
     put("kovre.cnf", folder + "\\PATHS.LST\r\nAREAS.LST\r\n");
     put(folder + "/PATHS.LST", kOldPathList);
@@ -220,11 +202,11 @@ TEST_F(FatalEndToEndTest, FullDiskEndsTheRunBeforeItsSummary) {
 // The path list is found and measured, but cannot be renamed to its backup.
 TEST_F(FatalEndToEndTest, ReadOnlyFileSystemRefusesThePathList) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a read-only tmpfs needs root";
-  if (!mount_tmpfs("RO", "64k")) GTEST_SKIP() << "cannot mount a tmpfs: " << mount_error_;
+  if (!mount_tmpfs("RO", "64k")) GTEST_SKIP() << "cannot mount a tmpfs: " << mounts_.error();
   put("kovre.cnf", "RO\\PATHS.LST\r\nAREAS.LST\r\n");
   put("RO/PATHS.LST", kOldPathList);
   put("AREAS.LST", testing::listing_record("\\A"));
-  if (!remount_read_only("RO")) GTEST_SKIP() << "cannot remount read-only: " << mount_error_;
+  if (!remount_read_only("RO")) GTEST_SKIP() << "cannot remount read-only: " << mounts_.error();
   const auto before = snapshot();
   expect_report(run_kovre(), "Accès refusé", "0004:0006", "* Open AREAS.LST... Ok!");
   EXPECT_EQ(snapshot(), before);
@@ -256,9 +238,9 @@ TEST_F(FatalEndToEndTest, ReadOnlyFileSystemIsReadAndNothingIsMadeOnIt) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     const std::string disk = "RO" + std::to_string(++number);
-    if (!mount_tmpfs(disk, "64k")) GTEST_SKIP() << "cannot mount a tmpfs: " << mount_error_;
+    if (!mount_tmpfs(disk, "64k")) GTEST_SKIP() << "cannot mount a tmpfs: " << mounts_.error();
     for (const auto& [name, bytes] : c.files) put(fs::path(disk) / name, bytes);
-    if (!remount_read_only(disk)) GTEST_SKIP() << "cannot remount read-only: " << mount_error_;
+    if (!remount_read_only(disk)) GTEST_SKIP() << "cannot remount read-only: " << mounts_.error();
     fs::remove(folder_.work / "PATHS.LST");
     const Ending ending =
         testing::run_program(folder_.work / disk, folder_.root / "stdout.txt");

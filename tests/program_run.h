@@ -94,17 +94,24 @@ inline std::vector<char*> pointers_to(std::vector<std::string>& strings) {
   return pointers;
 }
 
+// The command line that starts the program: the built program itself unless a test runs
+// another build of it (the Windows one under Wine).
+using Command = std::vector<std::string>;
+inline Command kovre_command() { return {KOVRE_BINARY}; }
+
 // The program as a running child; one still running when this goes is killed and reaped.
 class Program {
  public:
   // Starts it in `directory` with standard output to `output`, a descriptor of the test's own
   // (a file, a pipe's end, a terminal), which the test may close once this returns.
-  Program(const std::filesystem::path& directory, int output, const Limits& limits = {}) {
+  Program(const std::filesystem::path& directory, int output, const Limits& limits = {},
+          Command command = kovre_command()) {
     const std::string folder = directory.string();
     std::vector<std::string> variables = program_environment();
     const std::vector<char*> environment = pointers_to(variables);
+    const std::vector<char*> arguments = pointers_to(command);
     pid_ = ::fork();
-    if (pid_ == 0) exec_kovre(folder, output, limits, environment.data());
+    if (pid_ == 0) exec_kovre(folder, output, limits, arguments.data(), environment.data());
     EXPECT_GT(pid_, 0) << "fork failed";
   }
   Program(const Program&) = delete;
@@ -162,7 +169,8 @@ class Program {
 
   // In the child: only calls that are safe between fork and exec.
   [[noreturn]] static void exec_kovre(const std::string& directory, int output,
-                                      const Limits& limits, char* const* environment) {
+                                      const Limits& limits, char* const* arguments,
+                                      char* const* environment) {
     const int input = ::open("/dev/null", O_RDONLY);
     if (input < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
     ::dup2(input, STDIN_FILENO);
@@ -186,9 +194,7 @@ class Program {
       const rlimit limit{*limits.open_files, *limits.open_files};
       if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
     }
-    char program[] = KOVRE_BINARY;
-    char* const arguments[] = {program, nullptr};
-    ::execve(KOVRE_BINARY, arguments, environment);
+    ::execve(arguments[0], arguments, environment);
     ::_exit(127);
   }
 
@@ -204,10 +210,11 @@ struct Ending {
 
 // Runs the program to its end with standard output to a new file at `output`.
 inline Ending run_program(const std::filesystem::path& directory,
-                          const std::filesystem::path& output, const Limits& limits = {}) {
+                          const std::filesystem::path& output, const Limits& limits = {},
+                          const Command& command = kovre_command()) {
   const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   EXPECT_GE(out, 0) << output;
-  Program program(directory, out, limits);
+  Program program(directory, out, limits, command);
   ::close(out);
   const Exit exit = program.wait();
   return {exit, read_file(output)};

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "host/buffered_output_file.h"
 #include "scratch_folder.h"
 
 namespace kovre::host {

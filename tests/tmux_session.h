@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "eventually.h"
 #include "scratch_folder.h"
@@ -104,6 +105,10 @@ struct PaneRun {
   std::string redirection = "";
   // Whether the script writes a mark on a line of its own after the program ends.
   bool mark_end = false;
+  // The command line that starts the program.
+  std::vector<std::string> command = {KOVRE_BINARY};
+  // Whether every byte the pane receives is kept, for raw_output().
+  bool record_output = false;
 };
 
 // One run of the program in a session of its own. A script runs it in the work folder and
@@ -134,12 +139,20 @@ class ProgramPane {
     // terminal go without it; every other end-to-end run keeps it.
     script += "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n";
     script += "trap : INT\n";
+    // Set up from inside the pane, so it is in place before the program starts.
+    if (run.record_output) script += "tmux pipe-pane -o \"cat > " + quoted(note("raw")) + "\"\n";
     script += "(\n";
     script += "  trap 'echo hangup > \"" + note("hangup").string() + "\"' HUP\n";
     script += "  trap : INT\n";
     // The shell that notes its process id becomes the program.
-    script += "  sh -c 'echo $$ > \"$1\"; exec \"$0\"' " + quoted(KOVRE_BINARY) + " " +
-              quoted(note("pid")) + " " + run.redirection + "\n";
+    script += "  sh -c 'echo $$ > \"$0\"; exec \"$@\"' " + quoted(note("pid"));
+    for (const std::string& argument : run.command) {
+      script += ' ';
+      script += quoted(argument);
+    }
+    script += ' ';
+    script += run.redirection;
+    script += '\n';
     script += "  status=$?\n";
     if (run.mark_end) script += "  printf '\\n%s\\n' '" + std::string(kEndMark) + "'\n";
     script += "  stty -a > " + quoted(note("stty")) + " 2> /dev/null\n";
@@ -186,6 +199,8 @@ class ProgramPane {
   bool hung_up() const { return std::filesystem::exists(note("hangup")); }
 
   std::string screen() const { return server_.capture(session_); }
+  // The bytes the pane received, escape sequences and all, with record_output.
+  std::string raw_output() const { return read_file(note("raw")); }
   std::string history_and_screen() const { return server_.capture(session_, "-S -"); }
 
   // The end mark's line with its colours as escape sequences: the mark alone when it was

@@ -4,14 +4,11 @@
 #include <string>
 
 #include "failure/error_number.h"
+#include "host/host_call.h"
 
 namespace kovre::host {
 
 using failure::ErrorNumber;
-
-// A rename reports some refusals differently from the other calls: a target it may not
-// take is "already exists", and a refusal for an unforeseen reason is an illegal call.
-enum class HostCall { kFileAccess, kRename };
 
 ErrorNumber error_for_errno(int errno_value, HostCall call = HostCall::kFileAccess);
 

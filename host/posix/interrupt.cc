@@ -13,9 +13,10 @@ namespace kovre::host {
 
 namespace detail {
 
-volatile std::sig_atomic_t pending_signal = 0;
+std::atomic<int> pending_signal = 0;
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
-void throw_interrupted() { throw Interrupted{pending_signal}; }
+void throw_interrupted() { throw Interrupted{pending_signal.load()}; }
 
 }  // namespace detail
 
@@ -58,7 +59,8 @@ bool output_terminal_gone() {
 // left behind by a closed window still leaves a whole path list.
 void note_interrupt(int signal) {
   if (signal == SIGHUP && output_terminal_gone()) return;
-  if (detail::pending_signal == 0) detail::pending_signal = signal;
+  int none = 0;
+  detail::pending_signal.compare_exchange_strong(none, signal);
 }
 
 volatile std::sig_atomic_t time_up = 0;

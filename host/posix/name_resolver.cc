@@ -59,7 +59,7 @@ failure::Outcome<std::string> NameResolver::host_path(const std::string& name) {
   if (const auto known = resolved_.find(name); known != resolved_.end()) {
     return {.value = known->second};
   }
-  failure::Outcome<DosName> parsed = parse_dos_name(name);
+  failure::Outcome<DosName> parsed = parse_dos_name(name, DriveLetters::kRefused);
   if (parsed.error != failure::kNoError) return {.error = parsed.error};
   std::string path = resolve(parsed.value);
   resolved_.emplace(name, path);

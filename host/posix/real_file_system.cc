@@ -14,6 +14,7 @@
 
 #include "cp850/cp850.h"
 #include "host/dos_name.h"
+#include "host/buffered_output_file.h"
 #include "host/posix/errno_errors.h"
 
 namespace kovre::host {
@@ -44,6 +45,23 @@ class Descriptor {
   // Closes now, reporting the failure that the destructor would ignore.
   ErrorNumber close() {
     return ::close(std::exchange(fd_, -1)) == 0 ? kNoError : error_for_errno(errno);
+  }
+
+  // Writes all of bytes, going on after partial writes; written counts what reached the file.
+  ErrorNumber write_all(std::string_view bytes, std::size_t& written) {
+    written = 0;
+    while (written < bytes.size()) {
+      const ssize_t count = ::write(fd_, bytes.data() + written, bytes.size() - written);
+      if (count > 0) {
+        written += static_cast<std::size_t>(count);
+      } else if (count < 0 && errno != EINTR) {
+        return error_for_errno(errno);
+      } else if (count == 0) {
+        // A regular file that takes no bytes without saying why has no room for them.
+        return error::kDiskFull;
+      }
+    }
+    return kNoError;
   }
 
  private:
@@ -112,23 +130,6 @@ int rename_without_replacing(const std::string& from, const std::string& to) {
   return -1;
 }
 
-// Writes all of bytes, going on after partial writes; written counts what reached the file.
-ErrorNumber write_fully(int fd, std::string_view bytes, std::size_t& written) {
-  written = 0;
-  while (written < bytes.size()) {
-    const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (count > 0) {
-      written += static_cast<std::size_t>(count);
-    } else if (count < 0 && errno != EINTR) {
-      return error_for_errno(errno);
-    } else if (count == 0) {
-      // A regular file that takes no bytes without saying why has no room for them.
-      return error::kDiskFull;
-    }
-  }
-  return kNoError;
-}
-
 class RealInputFile final : public InputFile {
  public:
   explicit RealInputFile(Descriptor file) : file_(std::move(file)) {}
@@ -145,46 +146,6 @@ class RealInputFile final : public InputFile {
 
  private:
   Descriptor file_;
-};
-
-class RealOutputFile final : public OutputFile {
- public:
-  explicit RealOutputFile(Descriptor file) : file_(std::move(file)) {
-    buffer_.reserve(kOutputBufferSize);
-  }
-  ~RealOutputFile() override { close(); }
-
-  ErrorNumber write(std::string_view bytes) override {
-    if (!file_.is_open()) return error::kPathFileAccessError;
-    if (buffer_.size() + bytes.size() > kOutputBufferSize) {
-      if (const ErrorNumber flushed = flush(); flushed != kNoError) return flushed;
-    }
-    if (bytes.size() >= kOutputBufferSize) {
-      std::size_t written;
-      return write_fully(file_.get(), bytes, written);
-    }
-    buffer_.append(bytes);
-    return kNoError;
-  }
-
-  ErrorNumber close() override {
-    if (!file_.is_open()) return kNoError;
-    const ErrorNumber flushed = flush();
-    const ErrorNumber closed = file_.close();
-    return flushed != kNoError ? flushed : closed;
-  }
-
- private:
-  // Keeps what could not be written, so that a later attempt neither loses nor repeats bytes.
-  ErrorNumber flush() {
-    std::size_t written;
-    const ErrorNumber result = write_fully(file_.get(), buffer_, written);
-    buffer_.erase(0, written);
-    return result;
-  }
-
-  Descriptor file_;
-  std::string buffer_;
 };
 
 // Holds what flock took on the file open on its descriptor, if any, until it is closed.
@@ -248,7 +209,7 @@ Outcome<std::string> RealFileSystem::host_path(const std::string& name) {
   // file found there, which a rotation takes away.
   const Outcome<std::string> path = names_.host_path(named);
   if (path.error != kNoError) return path;
-  const std::string file = parse_dos_name(named).value.components.back();
+  const std::string file = parse_dos_name(named, DriveLetters::kRefused).value.components.back();
   return {.value = folder_of(path.value) + cp850::to_utf8(cp850::upper(file)) +
                    std::string(kTemporarySuffix)};
 }
@@ -320,7 +281,7 @@ Outcome<std::unique_ptr<OutputFile>> RealFileSystem::create_output(const std::st
   if (info.st_size > 0 && ::ftruncate(opened.file.get(), 0) != 0) {
     return {.error = error_for_errno(errno)};
   }
-  return {.value = std::make_unique<RealOutputFile>(std::move(opened.file))};
+  return {.value = std::make_unique<BufferedOutputFile<Descriptor>>(std::move(opened.file))};
 }
 
 // The host path holds the name's parts at the same places, a "/" for each separator: parts

@@ -3,15 +3,10 @@
 // file (no write permission for its owner) is never deleted or overwritten, whoever runs.
 #pragma once
 
-#include <cstddef>
-
 #include "host/posix/name_resolver.h"
 #include "host/file_system.h"
 
 namespace kovre::host {
-
-// Output goes to the host in blocks of this size, and when the file is closed.
-inline constexpr std::size_t kOutputBufferSize = 256 * 1024;
 
 class RealFileSystem final : public FileSystem {
  public:

@@ -16,15 +16,10 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 }  // namespace
 
-bool stdout_takes_escape_sequences() {
+bool stdout_shows_the_screen() {
   const char* term = std::getenv("TERM");
   return isatty(STDOUT_FILENO) == 1 && term != nullptr && *term != '\0' &&
          std::string_view(term) != "dumb";
-}
-
-bool colours_wanted() {
-  const char* no_colour = std::getenv("NO_COLOR");
-  return no_colour == nullptr || *no_colour == '\0';
 }
 
 // A terminal that gives its rows but not its columns is taken to be 80 columns wide.

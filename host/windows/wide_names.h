@@ -1,0 +1,35 @@
+// DOS names as Win32 paths. Drive letters and both separators are Windows's own, so a name
+// that passes the program's own checks only needs its code page 850 bytes in UTF-16; what
+// Windows would not take for a disk file (a device name, a drive that is not there) is
+// refused before anything is opened.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "host/file_system.h"
+
+namespace kovre::host {
+
+// Keeps what each name stood for the first time it was used: the file's own spelling on
+// disk, so a name keeps meaning the same file for the resolver's whole life and a file
+// rewritten after its rename keeps the spelling it had.
+// Appends code page 850 text in UTF-16.
+void append_wide(std::wstring& out, std::string_view cp850);
+
+class WideNames {
+ public:
+  // kBadFileName for a name any host refuses, kPathFileAccessError for a device name (CON,
+  // NUL, COM1, AUX.LST... in any folder), kDeviceUnavailable for a drive that does not exist.
+  Outcome<std::wstring> path(const std::string& name);
+  // Returns the name with each part that names an existing entry spelt as the entry is, in
+  // code page 850 (a part the code page cannot spell keeps its own spelling).
+  std::string spelling(const std::string& name) const;
+
+ private:
+  std::map<std::string, std::wstring, std::less<>> known_;
+};
+
+}  // namespace kovre::host

@@ -1,0 +1,308 @@
+#include "host/windows/windows_file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+#include "cp850/cp850.h"
+#include "host/buffered_output_file.h"
+#include "host/dos_name.h"
+#include "host/windows/wide_names.h"
+#include "host/windows/win32_errors.h"
+
+namespace kovre::host {
+namespace {
+
+namespace error = failure::error;
+using failure::kNoError;
+
+// A temporary name is the name it stands for and a NUL byte, which no name the program reads
+// can hold (the configuration reader drops NUL bytes).
+constexpr char kTemporaryMark = '\0';
+// On the host it is the file's name upper-cased and this, in the same folder: '+' is in no DOS
+// name, so no name the program reads matches it, whatever its case.
+constexpr std::wstring_view kTemporarySuffix = L"+new";
+
+// Others may read, write, rename and delete a file while it is open here: the temporary file
+// is renamed and removed while its lock is held.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// One ReadFile or WriteFile moves at most this much: their counts are 32 bits.
+constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;
+
+ErrorNumber last_error(HostCall call = HostCall::kFileAccess) {
+  return error_for_win32(GetLastError(), call);
+}
+
+// Owns an open file handle.
+class WinFile {
+ public:
+  explicit WinFile(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+  WinFile(WinFile&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+  WinFile& operator=(WinFile&&) = delete;
+  ~WinFile() {
+    if (is_open()) CloseHandle(handle_);
+  }
+
+  HANDLE get() const { return handle_; }
+  bool is_open() const { return handle_ != INVALID_HANDLE_VALUE; }
+  // Closes now, reporting the failure that the destructor would ignore.
+  ErrorNumber close() {
+    return CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) ? kNoError : last_error();
+  }
+
+  // Writes all of bytes, going on after partial writes; written counts what reached the file.
+  ErrorNumber write_all(std::string_view bytes, std::size_t& written) {
+    written = 0;
+    while (written < bytes.size()) {
+      const auto size = static_cast<DWORD>(std::min(bytes.size() - written, kLargestTransfer));
+      DWORD count = 0;
+      if (!WriteFile(handle_, bytes.data() + written, size, &count, nullptr)) return last_error();
+      // A disk file that takes no bytes without saying why has no room for them.
+      if (count == 0) return error::kDiskFull;
+      written += count;
+    }
+    return kNoError;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// The attributes of the entry at path: the failure to find one (kFileNotFound, or
+// kPathNotFound when its folder is missing), or kPathFileAccessError for a directory.
+ErrorNumber disk_file_attributes(const std::wstring& path, DWORD& attributes) {
+  attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? error::kPathFileAccessError : kNoError;
+}
+
+bool is_read_only(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_READONLY) != 0; }
+
+struct Opened {
+  WinFile file;
+  ErrorNumber error;
+};
+
+// Opens path with the first of the accesses that is not refused, and makes sure that what was
+// opened is a disk file and not a directory, which info then describes.
+Opened open_disk_file(const std::wstring& path, std::initializer_list<DWORD> accesses,
+                      DWORD disposition, BY_HANDLE_FILE_INFORMATION& info) {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  for (const DWORD access : accesses) {
+    handle = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) break;
+  }
+  if (handle == INVALID_HANDLE_VALUE) return {WinFile(), last_error()};
+  WinFile file(handle);
+  if (GetFileType(handle) != FILE_TYPE_DISK) return {WinFile(), error::kPathFileAccessError};
+  if (!GetFileInformationByHandle(handle, &info)) return {WinFile(), last_error()};
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return {WinFile(), error::kPathFileAccessError};
+  }
+  return {std::move(file), kNoError};
+}
+
+std::uint64_t size_of(const BY_HANDLE_FILE_INFORMATION& info) {
+  return std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
+}
+
+class WindowsInputFile final : public InputFile {
+ public:
+  explicit WindowsInputFile(WinFile file) : file_(std::move(file)) {}
+
+  Outcome<std::size_t> read(std::span<char> buffer) override {
+    const auto size = static_cast<DWORD>(std::min(buffer.size(), kLargestTransfer));
+    DWORD count = 0;
+    if (!ReadFile(file_.get(), buffer.data(), size, &count, nullptr)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) return {.value = 0};
+      return {.error = last_error()};
+    }
+    return {.value = count};
+  }
+
+ private:
+  WinFile file_;
+};
+
+// The volume and the file's number on it name one file, whatever name reached it.
+struct FileIdentity {
+  DWORD volume;
+  DWORD index_high;
+  DWORD index_low;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identity_of(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+std::optional<FileIdentity> identity_of(const std::wstring& path) {
+  const WinFile file(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return file.is_open() ? identity_of(file.get()) : std::nullopt;
+}
+
+// Holds the byte-range lock taken on the file open on its handle, if any, until it is closed.
+class FileLock final : public Lock {
+ public:
+  explicit FileLock(WinFile file) : file_(std::move(file)) {}
+
+ private:
+  WinFile file_;
+};
+
+// How often a lock is tried on a file that another run renamed or removed meanwhile.
+constexpr int kLockAttempts = 8;
+
+// Windows locks are mandatory: the byte locked lies far past any content, so writing the file
+// through another handle is never refused.
+constexpr DWORD kLockedByteHigh = 0x7FFFFFFF;
+
+// Returns the folder part of a path, up to its last separator (or drive colon).
+std::wstring folder_of(const std::wstring& path) {
+  const std::size_t end = path.find_last_of(L"\\/:");
+  return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
+}
+
+}  // namespace
+
+WindowsFileSystem::WindowsFileSystem() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+std::string WindowsFileSystem::temporary_name(const std::string& name) {
+  return name + kTemporaryMark;
+}
+
+Outcome<std::wstring> WindowsFileSystem::host_path(const std::string& name) {
+  if (!name.ends_with(kTemporaryMark)) return names_.path(name);
+  const std::string named = name.substr(0, name.size() - 1);
+  // The named file's folder, and one spelling for every spelling of the name (so that two
+  // runs naming one path list differently still share its lock).
+  const Outcome<std::wstring> path = names_.path(named);
+  if (path.error != kNoError) return path;
+  std::wstring temporary = folder_of(path.value);
+  append_wide(temporary,
+              cp850::upper(parse_dos_name(named, DriveLetters::kAccepted).value.components.back()));
+  return {.value = temporary.append(kTemporarySuffix)};
+}
+
+std::unique_ptr<Lock> WindowsFileSystem::lock(const std::string& name) {
+  const Outcome<std::wstring> path = host_path(temporary_name(name));
+  const auto nothing_held = [] { return std::make_unique<FileLock>(WinFile()); };
+  if (path.error != kNoError) return nothing_held();
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    // Read access is enough for a lock, and is allowed on a file left read-only.
+    WinFile file(CreateFileW(path.value.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.is_open()) return nothing_held();
+    OVERLAPPED at{};
+    at.OffsetHigh = kLockedByteHigh;
+    constexpr DWORD kNoWait = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+    if (!LockFileEx(file.get(), kNoWait, 0, 1, 0, &at)) {
+      return GetLastError() == ERROR_LOCK_VIOLATION ? nullptr : nothing_held();
+    }
+    // A run that ended between the open and the lock took the file opened away from the name
+    // (renamed it into place, or removed it): the lock counts only on the file so named.
+    const std::optional<FileIdentity> opened = identity_of(file.get());
+    if (opened && opened == identity_of(path.value)) {
+      return std::make_unique<FileLock>(std::move(file));
+    }
+  }
+  // The name keeps changing hands: other runs are at work on it.
+  return nullptr;
+}
+
+Outcome<std::uint64_t> WindowsFileSystem::measure(const std::string& name) {
+  const Outcome<std::wstring> path = host_path(name);
+  if (path.error != kNoError) return {.error = path.error};
+  DWORD attributes;
+  if (const ErrorNumber found = disk_file_attributes(path.value, attributes); found != kNoError) {
+    return {.error = found};
+  }
+  // Where reading and writing together are refused, one of them alone may be allowed.
+  BY_HANDLE_FILE_INFORMATION info;
+  const Opened opened = open_disk_file(
+      path.value, {GENERIC_READ | GENERIC_WRITE, GENERIC_WRITE, GENERIC_READ}, OPEN_EXISTING, info);
+  if (opened.error != kNoError) return {.error = opened.error};
+  return {.value = size_of(info)};
+}
+
+ErrorNumber WindowsFileSystem::remove(const std::string& name) {
+  const Outcome<std::wstring> path = host_path(name);
+  if (path.error != kNoError) return path.error;
+  DWORD attributes;
+  if (const ErrorNumber found = disk_file_attributes(path.value, attributes); found != kNoError) {
+    return found;
+  }
+  if (is_read_only(attributes)) return error::kPathFileAccessError;
+  return DeleteFileW(path.value.c_str()) ? kNoError : last_error();
+}
+
+ErrorNumber WindowsFileSystem::rename(const std::string& from, const std::string& to) {
+  const Outcome<std::wstring> from_path = host_path(from);
+  if (from_path.error != kNoError) return from_path.error;
+  const Outcome<std::wstring> to_path = host_path(to);
+  if (to_path.error != kNoError) return to_path.error;
+  DWORD attributes;
+  if (const ErrorNumber found = disk_file_attributes(from_path.value, attributes);
+      found != kNoError) {
+    return found;
+  }
+  // Without flags the move neither replaces a file nor copies across volumes.
+  if (!MoveFileExW(from_path.value.c_str(), to_path.value.c_str(), 0)) {
+    return last_error(HostCall::kRename);
+  }
+  return kNoError;
+}
+
+Outcome<std::unique_ptr<InputFile>> WindowsFileSystem::open_input(const std::string& name) {
+  const Outcome<std::wstring> path = host_path(name);
+  if (path.error != kNoError) return {.error = path.error};
+  DWORD attributes;
+  if (const ErrorNumber found = disk_file_attributes(path.value, attributes); found != kNoError) {
+    return {.error = found};
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  Opened opened = open_disk_file(path.value, {GENERIC_READ}, OPEN_EXISTING, info);
+  if (opened.error != kNoError) return {.error = opened.error};
+  return {.value = std::make_unique<WindowsInputFile>(std::move(opened.file))};
+}
+
+Outcome<std::unique_ptr<OutputFile>> WindowsFileSystem::create_output(const std::string& name) {
+  const Outcome<std::wstring> path = host_path(name);
+  if (path.error != kNoError) return {.error = path.error};
+  DWORD attributes;
+  const ErrorNumber found = disk_file_attributes(path.value, attributes);
+  if (found != kNoError && found != error::kFileNotFound) return {.error = found};
+  // A read-only file is never overwritten, as it is never deleted.
+  if (found == kNoError && is_read_only(attributes)) return {.error = error::kPathFileAccessError};
+  BY_HANDLE_FILE_INFORMATION info;
+  Opened opened = open_disk_file(path.value, {GENERIC_WRITE}, OPEN_ALWAYS, info);
+  if (opened.error != kNoError) return {.error = opened.error};
+  // Emptied only now that the handle is known to be a disk file's.
+  if (size_of(info) > 0 && !SetEndOfFile(opened.file.get())) return {.error = last_error()};
+  return {.value = std::make_unique<BufferedOutputFile<WinFile>>(std::move(opened.file))};
+}
+
+std::string WindowsFileSystem::spelling(const std::string& name) {
+  return names_.spelling(name);
+}
+
+bool WindowsFileSystem::same_file(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  const Outcome<std::wstring> a_path = host_path(a);
+  const Outcome<std::wstring> b_path = host_path(b);
+  if (a_path.error != kNoError || b_path.error != kNoError) return false;
+  const std::optional<FileIdentity> a_identity = identity_of(a_path.value);
+  return a_identity && a_identity == identity_of(b_path.value);
+}
+
+}  // namespace kovre::host

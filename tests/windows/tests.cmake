@@ -1,0 +1,26 @@
+# The tests of the Windows build, run under Wine (the build's CMAKE_CROSSCOMPILING_EMULATOR):
+# the portable unit tests and those of the Windows host, in one executable. The tests of the
+# whole program under Wine run on Linux: they are built with the Linux build (wine/) and run
+# from here, against this build's kovre.exe.
+add_executable(kovre_unit_tests ${KOVRE_UNIT_TESTS}
+  windows/drive_letters_test.cc windows/win32_errors_test.cc windows/windows_file_system_test.cc)
+target_link_libraries(kovre_unit_tests PRIVATE
+  kovre_test_support kovre_entry GTest::gtest GTest::gtest_main)
+gtest_discover_tests(kovre_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                     PROPERTIES LABELS unit)
+
+set(KOVRE_LINUX_BUILD ${PROJECT_SOURCE_DIR}/build CACHE PATH
+    "The Linux build whose Wine tests run against this build's kovre.exe")
+foreach(suite WineRun WineFaults WineConsole)
+  add_test(NAME ${suite}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/run_wine_tests.sh
+                   ${KOVRE_LINUX_BUILD}/tests/kovre_wine_tests ${suite}.*)
+  set_tests_properties(${suite} PROPERTIES LABELS system SKIP_RETURN_CODE 77
+    ENVIRONMENT "KOVRE_WINDOWS_BINARY=$<TARGET_FILE:kovre>;WINEPREFIX=${KOVRE_WINEPREFIX}")
+endforeach()
+
+# The zip `cpack` makes, and the program in it.
+add_test(NAME WindowsPackage
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/package_test.sh ${PROJECT_BINARY_DIR}
+                 ${PROJECT_VERSION} ${KOVRE_WINEPREFIX})
+set_tests_properties(WindowsPackage PROPERTIES LABELS system)

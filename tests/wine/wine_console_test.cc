@@ -1,0 +1,169 @@
+// kovre.exe under Wine in a real terminal (a tmux pane, through Wine's console): the same
+// screen and scrollback as the Linux build, Ctrl-C and the key prompt.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "eventually.h"
+#include "listing_fixture.h"
+#include "long_run.h"
+#include "program_run.h"
+#include "screen_text.h"
+#include "tmux_session.h"
+#include "wine.h"
+
+namespace kovre {
+namespace {
+
+using testing::read_file;
+using testing::write_file;
+namespace fs = std::filesystem;
+using testing::PaneRun;
+using testing::ProgramPane;
+
+constexpr std::string_view kOldPathList = "\\OLD\\ONE\r\n";
+
+class WineConsole : public testing::TmuxTest {
+ protected:
+  void SetUp() override {
+    TmuxTest::SetUp();
+    if (IsSkipped()) return;
+    KOVRE_SKIP_WITHOUT_WINE();
+  }
+
+  // A work folder with a configuration file, an old path list and the listing.
+  fs::path put_files(const std::string& name, const std::string& listing,
+                     std::string_view config = "PATHS.LST\r\nAREAS.LST\r\n") const {
+    const fs::path work = folder_.root / name;
+    write_file(work / "kovre.cnf", config);
+    write_file(work / "PATHS.LST", kOldPathList);
+    write_file(work / "AREAS.LST", listing);
+    return work;
+  }
+
+  PaneRun windows_run(PaneRun run) const {
+    run.command = testing::windows_command();
+    return run;
+  }
+};
+
+// The lines of a pane's text cut to the first `columns` characters, trailing blanks removed.
+std::string cut_lines(const std::string& text, int columns) {
+  std::istringstream lines(text);
+  std::string cut;
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t end = 0;
+    for (int shown = 0; end < line.size() && shown < columns; ++shown) {
+      do {
+        ++end;
+      } while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80);
+    }
+    cut += testing::without_trailing_blanks(line.substr(0, end)) + "\n";
+  }
+  return cut;
+}
+
+// Sequences a terminal would obey, in path fields: only their glyphs may reach the pane.
+const std::vector<std::string> kHostileFields = {
+    "\\CLEAR\x1b[2J\x1b[H", "\\TITLE\x1b]0;x\x07", "\\BELL\a\b\b", "\\LINE\r\n\t",
+    std::string("\\NUL\0\x7f", 6), "\\HIGH\x9b" "2J\xb3\xff\xdb"};
+
+TEST_F(WineConsole, SameScreenAsTheLinuxBuild) {
+  // The title a pane has when nothing set it. A terminal narrower than 80 columns shows
+  // the Linux build's rows with the last column overwritten by the characters past it; the
+  // Windows build cuts them at the window's edge, which is what the 80-column screen is
+  // compared with.
+  write_file(folder_.root / "idle.sh", "exec sleep 600\n");
+  ASSERT_TRUE(server_->start("idle", folder_.root / "idle.sh", 80, 25));
+  const std::string untouched_title = server_->format("idle", "#{pane_title}");
+  const struct {
+    const char* what;
+    int columns;
+    int rows;
+    std::string listing;
+  } kCases[] = {
+      {"a run on 80 columns and 25 rows", 80, 25,
+       testing::listing_of({"\\FILES\\A", "\\FILES\\B", "\\FILES\\C"})},
+      {"every status item scrolls, the rows reach the scrollback", 80,
+       testing::kStatusRowLastRows, testing::numbered_listing(60).listing},
+      {"a narrow window cuts the rows", 52, 25, testing::listing_of({"\\FILES\\A"})},
+      {"hostile paths shown as glyphs", 80, testing::kStatusRowLastRows,
+       testing::listing_of(kHostileFields)},
+  };
+  int number = 0;
+  for (const auto& [what, columns, rows, listing] : kCases) {
+    SCOPED_TRACE(what);
+    const std::string name = "case" + std::to_string(++number);
+    ProgramPane linux_pane = pane(name + "-linux", put_files(name + "-linux", listing));
+    ProgramPane windows_pane = pane(name + "-windows", put_files(name + "-windows", listing));
+    ASSERT_TRUE(linux_pane.start({.columns = std::max(columns, 80), .rows = rows}));
+    ASSERT_TRUE(windows_pane.start(windows_run({.columns = columns, .rows = rows,
+                                                .record_output = true})));
+    ASSERT_TRUE(linux_pane.ended()) << linux_pane.screen();
+    ASSERT_TRUE(windows_pane.ended()) << windows_pane.screen();
+    EXPECT_EQ(windows_pane.status(), "0");
+    EXPECT_EQ(windows_pane.history_and_screen(),
+              cut_lines(linux_pane.history_and_screen(), columns));
+    EXPECT_EQ(windows_pane.format("#{cursor_x},#{cursor_y}"),
+              linux_pane.format("#{cursor_x},#{cursor_y}"));
+    // The console is drawn with cells: no clear, title or reset reaches the terminal.
+    const std::string raw = windows_pane.raw_output();
+    EXPECT_FALSE(raw.empty());
+    for (const std::string_view sequence : {"\x1b[2J", "\x1b[3J", "\x1b]", "\x1b" "c"}) {
+      EXPECT_EQ(raw.find(sequence), std::string::npos) << "sent: " << sequence.substr(1);
+    }
+    EXPECT_EQ(windows_pane.format("#{pane_title}"), untouched_title);
+  }
+}
+
+// Ctrl-C comes through the console's control handler, on a thread of its own, and ends the
+// run as SIGINT does on Linux: status 130, the old path list back in its place.
+TEST_F(WineConsole, CtrlCEndsTheConversion) {
+  const fs::path work = folder_.root / "work";
+  const testing::LongRun run_files(work, testing::kCutShortRecords);
+  ProgramPane run = pane("run", work);
+  ASSERT_TRUE(run.start(windows_run({})));
+  ASSERT_TRUE(testing::eventually([&] { return run_files.converting(); })) << run.screen();
+  ASSERT_EQ(run.keys("C-c"), 0);
+  ASSERT_TRUE(run.ended()) << run.screen();
+  EXPECT_EQ(run.status(), "130");
+  run_files.expect_files(testing::LongRunEnd::kInterrupted);
+}
+
+// The prompt after a fatal report waits for one key. Ctrl-C reaches a process under Wine as
+// the control event, never as a key: it ends the wait as an interrupt.
+TEST_F(WineConsole, KeyPromptWaitsForOneKey) {
+  const struct {
+    const char* keys;
+    const char* status;
+    int rows;
+  } kCases[] = {
+      {"x", "255", 25}, {"Enter", "255", 25}, {"C-c", "130", 25},
+      // The banner scrolls a window of 8 rows before the report.
+      {"x", "255", 8}};
+  int number = 0;
+  for (const auto& [keys, status, rows] : kCases) {
+    SCOPED_TRACE(std::string(keys) + " in rows: " + std::to_string(rows));
+    const std::string name = "prompt" + std::to_string(++number);
+    ProgramPane run = pane(name, put_files(name, "", "PATHS.LST\n"));
+    ASSERT_TRUE(run.start(windows_run({.rows = rows})));
+    ASSERT_TRUE(testing::eventually([&] {
+      return run.screen().find("Appuyez sur une touche") != std::string::npos;
+    })) << run.screen();
+    // Past the pause (half a second) after which keys typed too early are dropped.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(run.status().empty()) << "ended before a key";
+    ASSERT_EQ(run.keys(keys), 0);
+    ASSERT_TRUE(run.ended()) << run.screen();
+    EXPECT_EQ(run.status(), status);
+  }
+}
+
+}  // namespace
+}  // namespace kovre

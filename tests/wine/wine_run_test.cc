@@ -1,0 +1,203 @@
+// kovre.exe under Wine, standard output to a file, against the Linux build on the same
+// folders: the same exit status, the same transcript byte for byte, and the same files left;
+// then what only the Windows build does (drive letters, device names) and the failures both
+// builds meet for real, each read as its error number.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "cp850/cp850.h"
+#include "host/buffered_output_file.h"
+#include "listing_fixture.h"
+#include "mounts.h"
+#include "program_run.h"
+#include "scratch_folder.h"
+#include "wine.h"
+
+namespace kovre {
+namespace {
+
+using testing::read_file;
+using testing::write_file;
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
+
+constexpr std::string_view kOldPathList = "\\OLD\\ONE\r\n";
+
+struct Outcome {
+  testing::Ending ending;
+  Files files;
+};
+
+class WineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { KOVRE_SKIP_WITHOUT_WINE(); }
+
+  // Runs the build the command starts in a folder holding the files, `prepare` done.
+  Outcome run(const std::string& name, const Files& files, const testing::Command& command,
+              const std::function<void(const fs::path&)>& prepare = nullptr) {
+    const fs::path work = folder_.root / name;
+    fs::create_directories(work);
+    for (const auto& [file, bytes] : files) write_file(work / file, bytes);
+    if (prepare) prepare(work);
+    Outcome outcome;
+    outcome.ending = testing::run_program(work, folder_.root / (name + ".log"), {}, command);
+    outcome.files = testing::snapshot(work);
+    return outcome;
+  }
+
+  // Runs both builds on copies of the same files and expects the same ending.
+  Outcome expect_same_as_linux(const std::string& name, const Files& files,
+                               const std::function<void(const fs::path&)>& prepare = nullptr) {
+    const Outcome linux_run = run(name + "-linux", files, testing::kovre_command(), prepare);
+    const Outcome windows_run = run(name + "-windows", files, testing::windows_command(), prepare);
+    EXPECT_EQ(windows_run.ending.exit, linux_run.ending.exit);
+    EXPECT_EQ(windows_run.ending.output, linux_run.ending.output);
+    EXPECT_EQ(windows_run.files, linux_run.files);
+    return windows_run;
+  }
+
+  testing::RunFolder folder_;
+};
+
+class WineRun : public WineTest {};
+class WineFaults : public WineTest {};
+
+const std::string kListing =
+    testing::listing_of({"\\FILES\\A", "  \\FILES\\B  ", "C:\\CAF\x90\\\x01\x1b[2J\x07"}) +
+    testing::listing_record("\\PARTIAL").substr(0, 50);
+
+TEST_F(WineRun, FilesAndTranscriptMatchTheLinuxBuild) {
+  const struct {
+    const char* what;
+    Files files;
+    int status;
+  } kCases[] = {
+      {"a rotation and a conversion; names found whatever their case",
+       {{"kovre.cnf", "data\\paths.lst\r\ndata\\areas.lst\r\n"},
+        {"data/Areas.Lst", kListing},
+        {"data/paths.lst", std::string(kOldPathList)},
+        {"data/PATHS.BAK", "\\OLDER\r\n"}},
+       0},
+      {"both names on one line, the listing named in code page 850",
+       {{"KOVRE.CNF", "paths.lst,caf\x82.dir"}, {"caf\u00e9.dir", kListing}},
+       0},
+      {"a missing listing is the error exit",
+       {{"kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n"}, {"PATHS.LST", std::string(kOldPathList)}},
+       1},
+      {"a configuration file with one item is a fatal error",
+       {{"kovre.cnf", "PATHS.LST\nAREAS.LST\n"}},
+       255},
+  };
+  int number = 0;
+  for (const auto& [what, files, status] : kCases) {
+    SCOPED_TRACE(what);
+    const Outcome windows_run = expect_same_as_linux("case" + std::to_string(++number), files);
+    EXPECT_EQ(windows_run.ending.exit, testing::exited(status)) << windows_run.ending.output;
+  }
+}
+
+// Wine's drive Z: is the Linux root, so a name with a drive letter reaches the work folder.
+TEST_F(WineRun, DriveLetterNames) {
+  const fs::path data = folder_.root / "data";
+  fs::create_directories(data);
+  std::string with_backslashes = "Z:" + data.string();
+  for (char& byte : with_backslashes) byte = byte == '/' ? '\\' : byte;
+  const std::string listing_name = "z:" + data.string() + "/areas.lst";
+  const Files files = {
+      {"kovre.cnf", with_backslashes + "\\PATHS.LST\r\n" + listing_name + "\r\n"}};
+  write_file(data / "AREAS.LST", kListing);
+  write_file(data / "paths.lst", kOldPathList);
+  const Outcome windows_run = run("work", files, testing::windows_command());
+  EXPECT_EQ(windows_run.ending.exit, testing::exited(0)) << windows_run.ending.output;
+  EXPECT_NE(windows_run.ending.output.find("* Open " + cp850::upper(listing_name) + "... Ok!\n"),
+            std::string::npos)
+      << windows_run.ending.output;
+  // The backup is named after the path list as the disk spells it, as on Linux.
+  const Files expected = {
+      {"AREAS.LST", kListing},
+      {"paths.bak", std::string(kOldPathList)},
+      {"paths.lst", "\\FILES\\A\r\n\\FILES\\B\r\nC:\\CAF\x90\\\x01\x1b[2J\x07\r\n"}};
+  EXPECT_EQ(testing::snapshot(data), expected);
+}
+
+// The failures both builds meet the same way: the same report, the same files.
+TEST_F(WineFaults, ReadAsTheSameNumbersAsOnLinux) {
+  const std::string listing = testing::listing_record("\\A");
+  const struct {
+    const char* what;
+    std::string config;
+    std::function<void(const fs::path&)> prepare;
+    std::string_view message;
+  } kCases[] = {
+      {"a missing folder", "NOWHERE\\PATHS.LST\r\nAREAS.LST\r\n", nullptr,
+       "Chemin d'accès introuvable"},
+      {"a forbidden character", "PATHS.LST\r\nAREAS;1.LST\r\n", nullptr,
+       "Nom de fichier incorrect"},
+      {"a missing drive", "PATHS.LST\r\nQ:\\DATA\\AREAS.LST\r\n", nullptr,
+       "Périphérique non disponible"},
+      {"a read-only old backup", "PATHS.LST\r\nAREAS.LST\r\n",
+       [](const fs::path& work) { fs::permissions(work / "PATHS.BAK", fs::perms(0444)); },
+       "Erreur de chemin/d'accès au fichier"},
+  };
+  int number = 0;
+  for (const auto& [what, config, prepare, message] : kCases) {
+    SCOPED_TRACE(what);
+    const Outcome windows_run = expect_same_as_linux(
+        "fault" + std::to_string(++number),
+        {{"kovre.cnf", config}, {"AREAS.LST", listing}, {"PATHS.LST", std::string(kOldPathList)},
+         {"PATHS.BAK", "\\OLDER\r\n"}},
+        prepare);
+    EXPECT_EQ(windows_run.ending.exit, testing::exited(255));
+    EXPECT_NE(windows_run.ending.output.find(message), std::string::npos)
+        << windows_run.ending.output;
+  }
+}
+
+// A device name is never opened, in any folder and with any extension; on Linux these are
+// plain file names.
+TEST_F(WineFaults, DeviceNamesAreAccessErrors) {
+  for (const char* name : {"NUL", "con.lst", "data\\AUX.TXT", "COM1"}) {
+    SCOPED_TRACE(name);
+    const Outcome windows_run =
+        run(std::string("device-") + (name[0] == 'd' ? "sub" : name),
+            {{"kovre.cnf", std::string(name) + "\r\nAREAS.LST\r\n"},
+             {"AREAS.LST", testing::listing_record("\\A")},
+             {"data/x", ""}},
+            testing::windows_command());
+    EXPECT_EQ(windows_run.ending.exit, testing::exited(255));
+    EXPECT_TRUE(windows_run.ending.output.ends_with(
+        "\nErreur de chemin/d'accès au fichier dans module KOVRE    à l'adresse 0004:0001\n"))
+        << windows_run.ending.output;
+    EXPECT_EQ(windows_run.files.size(), 4u) << "a file was made for the device";
+  }
+}
+
+TEST_F(WineFaults, FullDiskEndsTheConversion) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  // Enough lines that the path list is written out while the conversion runs.
+  const testing::NumberedListing listing =
+      testing::numbered_listing(static_cast<int>(host::kOutputBufferSize / 32) + 100);
+  testing::Mounts mounts;
+  const auto mount_disk = [&mounts](const fs::path& work) {
+    ASSERT_TRUE(mounts.tmpfs(work / "DISK", "64k")) << mounts.error();
+    write_file(work / "DISK/PATHS.LST", kOldPathList);
+  };
+  const Outcome windows_run = expect_same_as_linux(
+      "disk", {{"kovre.cnf", "DISK\\PATHS.LST\r\nAREAS.LST\r\n"}, {"AREAS.LST", listing.listing}},
+      mount_disk);
+  EXPECT_TRUE(windows_run.ending.output.ends_with(
+      "Disque saturé dans module KOVRE    à l'adresse 0005:0004\n"))
+      << windows_run.ending.output;
+  // The old path list is back in its place, and nothing else is left on the disk.
+  EXPECT_EQ(windows_run.files.at("DISK/PATHS.LST"), kOldPathList);
+  EXPECT_EQ(windows_run.files.size(), 4u);
+}
+
+}  // namespace
+}  // namespace kovre
