@@ -199,6 +199,8 @@ class ProgramPane {
   bool hung_up() const { return std::filesystem::exists(note("hangup")); }
 
   std::string screen() const { return server_.capture(session_); }
+  // The screen with its colours as escape sequences (none for a cell in the default colours).
+  std::string screen_with_colours() const { return server_.capture(session_, "-e"); }
   // The bytes the pane received, escape sequences and all, with record_output.
   std::string raw_output() const { return read_file(note("raw")); }
   std::string history_and_screen() const { return server_.capture(session_, "-S -"); }

@@ -122,6 +122,23 @@ TEST_F(WineConsole, SameScreenAsTheLinuxBuild) {
   }
 }
 
+// NO_COLOR leaves every cell in the console's own attributes: the banner is not bright.
+TEST_F(WineConsole, NoColorKeepsTheConsolesOwnColours) {
+  const std::string listing = testing::listing_of({"\\FILES\\A"});
+  for (const bool no_colour : {false, true}) {
+    SCOPED_TRACE(no_colour ? "NO_COLOR=1" : "colours");
+    const std::string name = no_colour ? "plain" : "coloured";
+    ProgramPane run = pane(name, put_files(name, listing));
+    PaneRun wanted = windows_run({});
+    if (no_colour) wanted.command.insert(wanted.command.begin() + 1, "NO_COLOR=1");
+    ASSERT_TRUE(run.start(wanted));
+    ASSERT_TRUE(run.ended()) << run.screen();
+    const std::string drawn = run.screen_with_colours();
+    EXPECT_NE(drawn.find("KOVRE v1.O"), std::string::npos) << drawn;
+    EXPECT_EQ(drawn.find("\x1b[") == std::string::npos, no_colour) << drawn;
+  }
+}
+
 // Ctrl-C comes through the console's control handler, on a thread of its own, and ends the
 // run as SIGINT does on Linux: status 130, the old path list back in its place.
 TEST_F(WineConsole, CtrlCEndsTheConversion) {
