@@ -131,8 +131,8 @@ class ConsoleDisplay final : public console::Display {
     return true;
   }
 
-  // Reading the window at every drawing would do: but under Wine, a console asked for it that
-  // often stops passing keys on, so it is read once and after each scroll.
+  // Read at every drawing and after each scroll: the user may move the window or change its
+  // size.
   bool read_window() {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(out_, &info)) return lost();
@@ -145,7 +145,7 @@ class ConsoleDisplay final : public console::Display {
 
   void draw(const Screen& screen) {
     last_draw_ = Clock::now();
-    if (!start()) return;
+    if (!start() || !read_window()) return;
     scroll_off_waiting_rows();
     const int rows = std::min(screen.rows(), height());
     for (int number = 1; number <= rows && !lost_; ++number) draw_row(number, screen.row(number));
