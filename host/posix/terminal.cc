@@ -7,14 +7,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "host/interrupt.h"
+#include "host/stdout_writes.h"
 
 namespace kovre::host {
-namespace {
-
-constexpr std::size_t kBufferSize = 64 * 1024;
-
-}  // namespace
 
 bool stdout_shows_the_screen() {
   const char* term = std::getenv("TERM");
@@ -30,36 +25,13 @@ std::optional<console::TerminalSize> terminal_size() {
 }
 
 // A closed reader must show up as EPIPE on write, not end the process.
-StdoutOutput::StdoutOutput() {
-  std::signal(SIGPIPE, SIG_IGN);
-  buffer_.reserve(kBufferSize);
-}
+void prepare_stdout_writes() { std::signal(SIGPIPE, SIG_IGN); }
 
-StdoutOutput::~StdoutOutput() { flush(); }
-
-void StdoutOutput::write(std::string_view bytes) {
-  if (lost_) return;
-  buffer_ += bytes;
-  if (buffer_.size() >= kBufferSize) flush();
-}
-
-void StdoutOutput::flush() {
-  std::string_view rest = buffer_;
-  while (!rest.empty() && !lost_) {
-    if (pending_interrupt() != 0 && finishing_time_up()) {
-      lost_ = true;
-      break;
-    }
-    const ssize_t written = ::write(STDOUT_FILENO, rest.data(), rest.size());
-    if (written > 0) {
-      rest.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else {
-      lost_ = true;
-    }
-  }
-  buffer_.clear();
+std::optional<std::size_t> write_some_to_stdout(std::string_view bytes) {
+  const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+  if (written > 0) return static_cast<std::size_t>(written);
+  if (written < 0 && errno == EINTR) return 0;
+  return std::nullopt;
 }
 
 }  // namespace kovre::host

@@ -2,12 +2,10 @@
 
 #include <windows.h>
 
-#include "host/interrupt.h"
+#include "host/stdout_writes.h"
 
 namespace kovre::host {
 namespace {
-
-constexpr std::size_t kBufferSize = 64 * 1024;
 
 HANDLE output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 
@@ -29,34 +27,17 @@ std::optional<console::TerminalSize> terminal_size() {
   return console::TerminalSize{rows, columns};
 }
 
-StdoutOutput::StdoutOutput() { buffer_.reserve(kBufferSize); }
-
-StdoutOutput::~StdoutOutput() { flush(); }
-
-void StdoutOutput::write(std::string_view bytes) {
-  if (lost_) return;
-  buffer_ += bytes;
-  if (buffer_.size() >= kBufferSize) flush();
-}
+void prepare_stdout_writes() {}
 
 // The bytes go out as they are, never through the C runtime's text mode, which would turn
 // each LF into CR LF. A reader that left (ERROR_NO_DATA, ERROR_BROKEN_PIPE) loses the screen.
-void StdoutOutput::flush() {
-  std::string_view rest = buffer_;
-  while (!rest.empty() && !lost_) {
-    if (pending_interrupt() != 0 && finishing_time_up()) {
-      lost_ = true;
-      break;
-    }
-    DWORD written = 0;
-    if (WriteFile(output(), rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) &&
-        written > 0) {
-      rest.remove_prefix(written);
-    } else {
-      lost_ = true;
-    }
+std::optional<std::size_t> write_some_to_stdout(std::string_view bytes) {
+  DWORD written = 0;
+  if (WriteFile(output(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written > 0) {
+    return written;
   }
-  buffer_.clear();
+  return std::nullopt;
 }
 
 }  // namespace kovre::host
