@@ -7,7 +7,7 @@ namespace kovre::console {
 TerminalDisplay::TerminalDisplay(Output& output, int rows, Clock clock, TerminalSetup setup)
     : output_(output),
       renderer_(rows, setup.colours),
-      clock_(std::move(clock)),
+      pacing_(std::move(clock)),
       check_(std::move(setup.check)) {
   if (setup.size) renderer_.resize(*setup.size);
 }
@@ -15,28 +15,13 @@ TerminalDisplay::TerminalDisplay(Output& output, int rows, Clock clock, Terminal
 void TerminalDisplay::row_scrolled_off(const Row& row) { renderer_.scroll_off(row); }
 
 void TerminalDisplay::changed(const Screen& screen) {
-  if (!last_draw_) {
-    draw(screen);
-    return;
-  }
-  if (++writes_since_look_ >= kWritesPerLook) look(screen);
+  if (pacing_.draw_after_write()) draw(screen);
 }
 
-std::uint64_t TerminalDisplay::writes_unlooked() const {
-  return last_draw_ ? kWritesPerLook - 1 - writes_since_look_ : 0;
-}
+std::uint64_t TerminalDisplay::writes_unlooked() const { return pacing_.writes_unlooked(); }
 
 void TerminalDisplay::changed_by(const Screen& screen, std::uint64_t) {
-  if (!last_draw_) {
-    draw(screen);
-    return;
-  }
-  look(screen);
-}
-
-void TerminalDisplay::look(const Screen& screen) {
-  writes_since_look_ = 0;
-  if (clock_() - *last_draw_ >= kFrameInterval) draw(screen);
+  if (pacing_.draw_after_run()) draw(screen);
 }
 
 void TerminalDisplay::beep(const Screen& screen) {
@@ -70,7 +55,7 @@ void TerminalDisplay::draw(const Screen& screen) {
   check_terminal();
   renderer_.draw(pending_, screen);
   send();
-  last_draw_ = clock_();
+  pacing_.drawn();
 }
 
 void TerminalDisplay::check_terminal() {

@@ -1,7 +1,5 @@
-// Shows the screen on a terminal, drawing at most about 30 times a second so that drawing
-// never costs more than the work it shows, and always before a bell and at the end, when the
-// terminal is left showing exactly the model in its own colours. The interval runs from the
-// end of a drawing's send, so a slow terminal is not handed the next frame at once.
+// Shows the screen on a terminal, drawing as FramePacing says, and always before a bell and at
+// the end, when the terminal is left showing exactly the model in its own colours.
 #pragma once
 
 #include <chrono>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "console/display.h"
+#include "console/frame_pacing.h"
 #include "console/output.h"
 #include "console/terminal_renderer.h"
 
@@ -29,11 +28,9 @@ struct TerminalSetup {
 
 class TerminalDisplay : public Display {
  public:
-  using Clock = std::function<std::chrono::steady_clock::time_point()>;
-  static constexpr std::chrono::milliseconds kFrameInterval{33};
-  // The clock is read after this many writes, and after every folded run of them: reading it
-  // on every write would cost more than the write.
-  static constexpr std::uint64_t kWritesPerLook = 16384;
+  using Clock = FramePacing::Clock;
+  static constexpr std::chrono::milliseconds kFrameInterval = FramePacing::kFrameInterval;
+  static constexpr std::uint64_t kWritesPerLook = FramePacing::kWritesPerLook;
 
   TerminalDisplay(Output& output, int rows, Clock clock = std::chrono::steady_clock::now,
                   TerminalSetup setup = {});
@@ -48,18 +45,14 @@ class TerminalDisplay : public Display {
   void write_through(std::string_view text) override;
 
  private:
-  void look(const Screen& screen);
   void draw(const Screen& screen);
   void check_terminal();
   void send();
 
   Output& output_;
   TerminalRenderer renderer_;
-  Clock clock_;
+  FramePacing pacing_;
   TerminalCheck check_;
-  // Empty until the first draw, so the first change is drawn at once.
-  std::optional<std::chrono::steady_clock::time_point> last_draw_;
-  std::uint64_t writes_since_look_ = 0;
   std::string pending_;
 };
 

@@ -3,14 +3,13 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <deque>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "console/frame_pacing.h"
 #include "console/glyphs.h"
-#include "console/terminal_display.h"
+#include "console/terminal_renderer.h"
 
 namespace kovre::host {
 namespace {
@@ -19,7 +18,6 @@ using console::Cell;
 using console::kColumns;
 using console::Row;
 using console::Screen;
-using Clock = std::chrono::steady_clock;
 
 // A drawn row whose content is unknown, so that it is drawn again in full.
 const Row kUnknownRow = [] {
@@ -30,8 +28,8 @@ const Row kUnknownRow = [] {
 
 // All positions are relative to the console's window, which moves down its buffer as rows
 // scroll; the buffer's own height plays no part. The screen is drawn as often as a terminal's
-// is (console::TerminalDisplay's frame interval, and as many writes folded between looks),
-// and rows that scroll off wait for the next drawing, as many as a terminal keeps.
+// is (console::FramePacing), and rows that scroll off wait for the next drawing, as many as a
+// terminal keeps.
 class ConsoleDisplay final : public console::Display {
  public:
   ConsoleDisplay(int rows, console::Colours colours)
@@ -50,21 +48,11 @@ class ConsoleDisplay final : public console::Display {
   std::uint64_t rows_wanted() const override { return kScrollbackRows; }
 
   void changed(const Screen& screen) override {
-    if (!last_draw_) {
-      draw(screen);
-    } else if (++writes_since_look_ >= kWritesPerLook) {
-      look(screen);
-    }
+    if (pacing_.draw_after_write()) draw(screen);
   }
-  std::uint64_t writes_unlooked() const override {
-    return last_draw_ ? kWritesPerLook - 1 - writes_since_look_ : 0;
-  }
+  std::uint64_t writes_unlooked() const override { return pacing_.writes_unlooked(); }
   void changed_by(const Screen& screen, std::uint64_t) override {
-    if (!last_draw_) {
-      draw(screen);
-    } else {
-      look(screen);
-    }
+    if (pacing_.draw_after_run()) draw(screen);
   }
 
   // Wine's console drops a bell character, so the bell is the system's own beep.
@@ -96,7 +84,6 @@ class ConsoleDisplay final : public console::Display {
   static constexpr DWORD kBellFrequency = 800;
   static constexpr DWORD kBellMilliseconds = 200;
   static constexpr std::size_t kScrollbackRows = console::TerminalRenderer::kScrollbackRows;
-  static constexpr std::uint64_t kWritesPerLook = console::TerminalDisplay::kWritesPerLook;
 
   CHAR_INFO cell_info(const Cell& cell) const {
     CHAR_INFO info{};
@@ -104,11 +91,6 @@ class ConsoleDisplay final : public console::Display {
     // The background stays black: the foreground colour is the whole attribute.
     info.Attributes = colours_ == console::Colours::kShown ? cell.colour & 0x0F : saved_attributes_;
     return info;
-  }
-
-  void look(const Screen& screen) {
-    writes_since_look_ = 0;
-    if (Clock::now() - *last_draw_ >= console::TerminalDisplay::kFrameInterval) draw(screen);
   }
 
   // The console's content is unknown until the window is blanked once, in the colours of a
@@ -143,15 +125,17 @@ class ConsoleDisplay final : public console::Display {
   int width() const { return std::min(kColumns, window_.Right - window_.Left + 1); }
   int height() const { return static_cast<int>(drawn_.size()); }
 
+  // The next frame is counted from the end of this one, as on a terminal.
   void draw(const Screen& screen) {
-    last_draw_ = Clock::now();
-    if (!start() || !read_window()) return;
-    scroll_off_waiting_rows();
-    const int rows = std::min(screen.rows(), height());
-    for (int number = 1; number <= rows && !lost_; ++number) draw_row(number, screen.row(number));
-    const int column = std::min(screen.cursor_column(), width());
-    SetConsoleCursorPosition(out_, {static_cast<SHORT>(window_.Left + column - 1),
-                                    static_cast<SHORT>(window_.Top + screen.cursor_row() - 1)});
+    if (start() && read_window()) {
+      scroll_off_waiting_rows();
+      const int rows = std::min(screen.rows(), height());
+      for (int number = 1; number <= rows && !lost_; ++number) draw_row(number, screen.row(number));
+      const int column = std::min(screen.cursor_column(), width());
+      SetConsoleCursorPosition(out_, {static_cast<SHORT>(window_.Left + column - 1),
+                                      static_cast<SHORT>(window_.Top + screen.cursor_row() - 1)});
+    }
+    pacing_.drawn();
   }
 
   // A window's worth at a time: the rows are written at its top, and as many line feeds on its
@@ -221,8 +205,7 @@ class ConsoleDisplay final : public console::Display {
   std::deque<Row> scrolled_;
   console::Colours colours_;
   // Empty until the first drawing, so the first change is drawn at once.
-  std::optional<Clock::time_point> last_draw_;
-  std::uint64_t writes_since_look_ = 0;
+  console::FramePacing pacing_;
   SMALL_RECT window_{};
   WORD saved_attributes_ = console::kLightGrey;
   DWORD saved_mode_ = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
