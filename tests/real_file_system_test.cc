@@ -283,6 +283,23 @@ TEST_F(RealFileSystemTest, TemporaryNameIsTheUpperCasedNameAndPlusNewInItsFolder
             error::kDeviceUnavailable);
 }
 
+// The temporary name is the program's own, next to the path list in a folder others may write
+// to: a symlink put there (to a file, or to nowhere) is refused as a directory would be, so
+// nothing is written through it, and neither it nor its target is changed.
+TEST_F(RealFileSystemTest, OutputIsNeverWrittenThroughASymlink) {
+  write_file("victim", "kept");
+  const std::string temporary = files_.temporary_name("PATHS.LST");
+  for (const char* target : {"victim", "nowhere"}) {
+    SCOPED_TRACE(target);
+    fs::create_symlink(target, "PATHS.LST+new");
+    EXPECT_EQ(files_.create_output(temporary).error, error::kPathFileAccessError);
+    EXPECT_EQ(fs::read_symlink("PATHS.LST+new"), target);
+    fs::remove("PATHS.LST+new");
+  }
+  EXPECT_EQ(read_file("victim"), "kept");
+  EXPECT_EQ(entries(), (std::set<std::string>{"victim"}));
+}
+
 // One holder at a time for a path list, however it is written: the lock lives on the
 // temporary file, which it makes, and goes with the descriptor, so nothing stale is left.
 TEST_F(RealFileSystemTest, APathListIsLockedByOneHolderAtATime) {

@@ -269,11 +269,17 @@ Outcome<std::unique_ptr<OutputFile>> RealFileSystem::create_output(const std::st
   const Outcome<std::string> path = host_path(name);
   if (path.error != kNoError) return {.error = path.error};
   struct stat info;
+  // The file made is the one at the name, never a symlink's target: the new list's name is
+  // the program's own, in a folder others may write to, and a symlink put there would have the
+  // list written over another file. O_NOFOLLOW keeps to that if one appears after this check.
+  if (::lstat(path.value.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    return {.error = error::kPathFileAccessError};
+  }
   const ErrorNumber found = stat_regular(path.value, info);
   if (found != kNoError && found != error::kFileNotFound) return {.error = found};
   // A read-only file is never overwritten, as it is never deleted.
   if (found == kNoError && is_read_only(info)) return {.error = error::kPathFileAccessError};
-  Opened opened = open_regular(path.value, {O_WRONLY | O_CREAT}, info);
+  Opened opened = open_regular(path.value, {O_WRONLY | O_CREAT | O_NOFOLLOW}, info);
   if (opened.error != kNoError) return {.error = opened.error};
   // Emptied only now that the descriptor is known to be a regular file's, and only when it
   // holds something: truncating an empty file makes some file systems (ext4) write the new
