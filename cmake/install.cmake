@@ -3,9 +3,17 @@
 include(GNUInstallDirs)
 
 install(TARGETS kovre RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The manual carries the project's version in its footer.
+# The manual carries the project's version in its footer. It is installed compressed, as
+# Debian's policy asks of manual pages (man reads it so); -n leaves out the name and time
+# stamp, so the same manual gives the same bytes.
 configure_file(${PROJECT_SOURCE_DIR}/doc/kovre.1.in ${PROJECT_BINARY_DIR}/kovre.1 @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/kovre.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+find_program(KOVRE_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/kovre.1.gz
+                   COMMAND ${KOVRE_GZIP} -9 -n -k -f ${PROJECT_BINARY_DIR}/kovre.1
+                   DEPENDS ${PROJECT_BINARY_DIR}/kovre.1
+                   VERBATIM)
+add_custom_target(kovre_manual ALL DEPENDS ${PROJECT_BINARY_DIR}/kovre.1.gz)
+install(FILES ${PROJECT_BINARY_DIR}/kovre.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME kovre)

@@ -11,11 +11,19 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/prefix" > /dev/null
 installed=$(cd "$scratch/prefix" && find . -type f | sort | tr '\n' ' ')
-[ "$installed" = "./bin/kovre ./share/doc/kovre/copyright ./share/man/man1/kovre.1 " ] ||
+[ "$installed" = "./bin/kovre ./share/doc/kovre/copyright ./share/man/man1/kovre.1.gz " ] ||
   fail "installed: $installed"
 [ "$("$scratch/prefix/bin/kovre" --version)" = "kovre $version" ] || fail "installed version"
 
-manual=$scratch/prefix/share/man/man1/kovre.1
+# Compressed as Debian's policy asks (gzip -9n), and the manual that was built.
+compressed=$scratch/prefix/share/man/man1/kovre.1.gz
+gzip -t "$compressed" || fail "manual: not gzip"
+manual=$scratch/kovre.1
+gzip -dc "$compressed" > "$manual"
+cmp -s "$manual" "$build/kovre.1" || fail "manual: not the built one"
+# The header's flags (no name kept), time stamp (none) and extra flags (best compression).
+header=$(od -An -tu1 -j3 -N6 "$compressed" | tr -s ' ' | sed 's/^ //')
+[ "$header" = "0 0 0 0 0 2" ] || fail "manual: gzip header $header"
 warnings=$(MANWIDTH=80 man --warnings -l "$manual" 2>&1 > /dev/null)
 [ -z "$warnings" ] || fail "man: $warnings"
 warnings=$(groff -ww -z -man "$manual" 2>&1)
@@ -32,6 +40,6 @@ package=$scratch/kovre_${version}_$(dpkg --print-architecture).deb
 [ "$(dpkg-deb -f "$package" Package Version)" = "Package: kovre
 Version: $version" ] || fail "control: $(dpkg-deb -f "$package")"
 files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 }' | sort | tr '\n' ' ')
-[ "$files" = "./usr/bin/kovre ./usr/share/doc/kovre/copyright ./usr/share/man/man1/kovre.1 " ] ||
+[ "$files" = "./usr/bin/kovre ./usr/share/doc/kovre/copyright ./usr/share/man/man1/kovre.1.gz " ] ||
   fail "package files: $files"
 echo "install and package: ok"
