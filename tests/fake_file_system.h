@@ -24,7 +24,7 @@ namespace kovre::testing {
 
 using failure::ErrorNumber;
 
-enum class Call { kProbe, kRemove, kRename, kOpenInput, kCreateOutput, kRead, kWrite, kClose };
+enum class Call { kMeasure, kRemove, kRename, kOpenInput, kCreateOutput, kRead, kWrite, kClose };
 
 // Counts the calls of each kind and answers which of them are to fail.
 class FailurePlan {
@@ -83,7 +83,7 @@ class FakeFileSystem final : public host::FileSystem {
   std::map<std::string, std::string> aliases;
   // Path lists created and not yet closed.
   std::set<std::string> open_outputs;
-  // The calls made but reads and writes: "probe NAME", "remove NAME", "rename FROM TO",
+  // The calls made but reads and writes: "measure NAME", "remove NAME", "rename FROM TO",
   // "open_input NAME", "create_output NAME", "close NAME", "same_file A B", "lock NAME".
   std::vector<std::string> log;
   // Names another process holds the lock of.
@@ -104,7 +104,7 @@ class FakeFileSystem final : public host::FileSystem {
   const std::string& file(const std::string& name) const { return files.at(find(name)); }
 
   host::Outcome<std::uint64_t> measure(const std::string& name) override {
-    if (const ErrorNumber error = enter(Call::kProbe, "probe " + name)) return {0, error};
+    if (const ErrorNumber error = enter(Call::kMeasure, "measure " + name)) return {0, error};
     const auto found = files.find(resolve(name));
     if (found == files.end()) return {0, failure::error::kFileNotFound};
     return {found->second.size()};

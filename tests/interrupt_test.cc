@@ -1,7 +1,7 @@
 // Where a run looks for an interrupt: a signal that comes during one phase ends the run before
 // the next one starts, with host::Interrupted and the signal's number, once the old path list
-// is back in place. Each case runs in a
-// child process of its own (a death test), so the handlers never stay in the test binary.
+// is back in place. Each case runs in a child process of its own (a death test), so the
+// handlers never stay in the test binary.
 #include "host/interrupt.h"
 
 #include <gtest/gtest.h>
@@ -70,8 +70,8 @@ int interrupted_run(const Case& c) {
 TEST(InterruptTest, ASignalDuringAPhaseEndsTheRunBeforeTheNext) {
   const Case kCases[] = {
       // The configuration file is read to its end before the run stops.
-      {"configuration check", "probe kovre.cnf", "open_input kovre.cnf", kFiles},
-      {"listing check", "probe AREAS.LST", "probe AREAS.LST", kFiles},
+      {"configuration check", "measure kovre.cnf", "open_input kovre.cnf", kFiles},
+      {"listing check", "measure AREAS.LST", "measure AREAS.LST", kFiles},
       // After the rotation the old path list is put back, and the new one removed; the lock
       // goes last.
       {"rotation", "rename PATHS.LST PATHS.BAK", "unlock PATHS.LST", kFiles},

@@ -106,14 +106,14 @@ TEST_F(RunSequence, ATypicalRunRotatesThePathListAndConvertsTheListing) {
   // The file system gets the names as written; the backup's is spelt like the path list the
   // file system found.
   EXPECT_EQ(files.log, (std::vector<std::string>{
-                           "probe kovre.cnf",
+                           "measure kovre.cnf",
                            "open_input kovre.cnf",
-                           "probe c:\\data\\areas.lst",
+                           "measure c:\\data\\areas.lst",
                            "lock c:\\data\\paths.lst",
                            "same_file c:\\data\\areas.lst c:\\data\\paths.lst",
-                           "probe c:\\data\\paths.lst",
+                           "measure c:\\data\\paths.lst",
                            "same_file c:\\data\\areas.lst C:\\DATA\\PATHS.BAK",
-                           "probe C:\\DATA\\PATHS.BAK",
+                           "measure C:\\DATA\\PATHS.BAK",
                            "rename c:\\data\\paths.lst C:\\DATA\\PATHS.BAK",
                            "open_input c:\\data\\areas.lst",
                            "create_output c:\\data\\paths.lst+new",
@@ -265,7 +265,7 @@ TEST_F(RunSequence, AMissingOrEmptyConfigFileIsReportedAndLeavesNothingBehind) {
                       "* ERROR: config file not found or access denied!!! (KOVRE.CNF)");
     EXPECT_TRUE(fresh.files.empty());
     // A missing file is not made by its probe, so only an empty one is deleted.
-    std::vector<std::string> calls = {"probe kovre.cnf"};
+    std::vector<std::string> calls = {"measure kovre.cnf"};
     if (empty_file) calls.push_back("remove kovre.cnf");
     EXPECT_EQ(fresh.log, calls);
   }
@@ -361,7 +361,7 @@ TEST_F(RunSequence, AListingThatIsThePathListOrItsBackupStopsTheRunBeforeTheRota
     expect_error_exit(fresh_screen, {kFirstMessageRow + 2, 1}, kFirstMessageRow + 2,
                       item.message);
     EXPECT_EQ(fresh.files, before) << item.config;
-    EXPECT_FALSE(fresh.log.back().starts_with("probe")) << item.config;
+    EXPECT_FALSE(fresh.log.back().starts_with("measure")) << item.config;
   }
 }
 
@@ -549,15 +549,15 @@ TEST_F(RunSequence, EveryFailureRaisesItsNumberAtItsSite) {
     const char* empty = nullptr;
   };
   const std::vector<Case> cases = {
-      {Site::kConfigProbe, Call::kProbe, 1, failure::error::kPathNotFound},
+      {Site::kConfigProbe, Call::kMeasure, 1, failure::error::kPathNotFound},
       {Site::kConfigDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kConfig},
       {Site::kConfigOpen, Call::kOpenInput, 1, failure::error::kPermissionDenied},
       {Site::kConfigRead, Call::kRead, 1, failure::error::kDeviceIoError},
-      {Site::kListingProbe, Call::kProbe, 2, failure::error::kBadFileName},
+      {Site::kListingProbe, Call::kMeasure, 2, failure::error::kBadFileName},
       {Site::kListingDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kListing},
-      {Site::kPathListProbe, Call::kProbe, 3, failure::error::kDiskNotReady},
+      {Site::kPathListProbe, Call::kMeasure, 3, failure::error::kDiskNotReady},
       {Site::kPathListDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kPathList},
-      {Site::kBackupProbe, Call::kProbe, 4, failure::error::kPathFileAccessError},
+      {Site::kBackupProbe, Call::kMeasure, 4, failure::error::kPathFileAccessError},
       {Site::kBackupDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kBackup},
       {Site::kBackupRename, Call::kRename, 1, failure::error::kRenameAcrossDisks},
       {Site::kListingOpen, Call::kOpenInput, 2, failure::error::kTooManyFiles},
