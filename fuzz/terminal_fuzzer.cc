@@ -22,6 +22,7 @@
 #include "console_script.h"
 #include "expect.h"
 #include "fuzz_bytes.h"
+#include "renderer_scroll.h"
 #include "string_output.h"
 #include "terminal_interpreter.h"
 
@@ -30,6 +31,7 @@ namespace {
 
 using console::Row;
 using console::Screen;
+using testing::RendererScroll;
 using testing::StringOutput;
 
 // The rows that scrolled off the model since the terminal was last compared with it.
@@ -59,19 +61,6 @@ void expect_restored(const TerminalInterpreter& terminal) {
   expect(terminal.autowrap() && terminal.own_colours(),
          "the terminal's own colours and autowrap back at the end");
 }
-
-class RendererScroll final : public console::ScrollObserver {
- public:
-  explicit RendererScroll(console::TerminalRenderer& renderer) : renderer_(renderer) {}
-  void row_scrolled_off(const Row& row) override {
-    renderer_.scroll_off(row);
-    scrolled.push_back(row);
-  }
-  ScrolledRows scrolled;
-
- private:
-  console::TerminalRenderer& renderer_;
-};
 
 void run_on_renderer(int rows, FuzzBytes bytes) {
   Screen screen(rows);

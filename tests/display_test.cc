@@ -13,6 +13,7 @@
 #include "console/plain_display.h"
 #include "console/terminal_display.h"
 #include "console/terminal_renderer.h"
+#include "renderer_scroll.h"
 #include "string_output.h"
 #include "utf8.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using namespace std::string_literals;
 
+using testing::RendererScroll;
 using testing::StringOutput;
 
 TEST(Glyphs, EveryByteShowsAsOnePrintableCharacterAndNoneIsAControl) {
@@ -132,16 +134,6 @@ TEST(TerminalRenderer, NoByteOfACellReachesTheTerminalAsAControl) {
   }
   EXPECT_NE(text.find("☺☻♥"), std::string::npos);
 }
-
-// Hands the rows that scroll off the screen to the renderer, as the terminal display does.
-class RendererScroll final : public ScrollObserver {
- public:
-  explicit RendererScroll(TerminalRenderer& renderer) : renderer_(renderer) {}
-  void row_scrolled_off(const Row& row) override { renderer_.scroll_off(row); }
-
- private:
-  TerminalRenderer& renderer_;
-};
 
 TEST(TerminalRenderer, RowsThatScrolledOffGoUpThroughTheTerminalAsAStream) {
   Screen screen(2);
