@@ -34,9 +34,13 @@ void move_cursor(std::string& out, int row, int column) {
 }  // namespace
 
 TerminalRenderer::TerminalRenderer(int rows, Colours colours)
-    : model_rows_(rows), colours_(colours), drawn_(static_cast<std::size_t>(rows)) {}
+    : model_rows_(rows),
+      colours_(colours),
+      terminal_rows_(rows),
+      drawn_(static_cast<std::size_t>(rows)) {}
 
 void TerminalRenderer::resize(TerminalSize size) {
+  terminal_rows_ = std::max(size.rows, 1);
   drawn_.resize(static_cast<std::size_t>(std::clamp(size.rows, 1, model_rows_)));
   columns_ = std::clamp(size.columns, 1, kColumns);
   started_ = false;
@@ -83,8 +87,9 @@ void TerminalRenderer::draw_row(std::string& out, int number, const Row& row) {
   }
 }
 
-// Sends the row at the bottom row, just scrolled in blank, from column 1 where the cursor is:
-// its cells up to the last that is not blank, cut at the terminal's edge.
+// Sends the row over a blank row of the terminal (the bottom row, just scrolled in), from
+// column 1 where the cursor is: its cells up to the last that is not blank, cut at the
+// terminal's edge.
 void TerminalRenderer::stream_row(std::string& out, const Row& row) {
   auto end = static_cast<std::size_t>(columns_);
   while (end > 0 && row[end - 1] == Cell{}) --end;
@@ -119,18 +124,27 @@ void TerminalRenderer::draw(std::string& out, const Screen& screen) {
 // over the terminal's rows in place, the others follow as a stream at the bottom row (text,
 // then a line feed), and a line feed for each row of the terminal pushes the last of them
 // through. The stream goes out with autowrap on, which some terminals (tmux) take in half the
-// time; no row is longer than the terminal is wide, so none wraps.
+// time; no row is longer than the terminal is wide, so none wraps. On a terminal taller than
+// the screen, the rows below the screen's are blank: those the rows in place cover are
+// written there as they are, and the line feeds go out on the terminal's bottom row.
 void TerminalRenderer::send_scrolled(std::string& out) {
   constexpr std::string_view kLineFeed = "\r\n";
   const std::span<const Row> scrolled = scrolled_in_order();
   if (scrolled.empty()) return;
-  const std::size_t in_place = std::min(scrolled.size(), drawn_.size());
+  const std::size_t in_place =
+      std::min(scrolled.size(), static_cast<std::size_t>(terminal_rows_));
   for (std::size_t index = 0; index < in_place; ++index) {
-    draw_row(out, static_cast<int>(index) + 1, scrolled[index]);
+    const int number = static_cast<int>(index) + 1;
+    if (index < drawn_.size()) {
+      draw_row(out, number, scrolled[index]);
+    } else {
+      move_cursor(out, number, 1);
+      stream_row(out, scrolled[index]);
+    }
   }
   // The row a line feed brings in is blank in the colour in force: light grey.
   set_colour(out, kLightGrey);
-  move_cursor(out, static_cast<int>(drawn_.size()), 1);
+  move_cursor(out, terminal_rows_, 1);
   if (scrolled.size() > in_place) {
     out += kAutowrapOn;
     for (const Row& row : scrolled.subspan(in_place)) {

@@ -56,6 +56,9 @@ class TerminalRenderer {
 
   int model_rows_;
   Colours colours_;
+  // The terminal's rows: a line feed scrolls it only on the last of them, which on a terminal
+  // taller than the screen is below the rows the screen is drawn on.
+  int terminal_rows_;
   int columns_ = kColumns;
   // What the terminal's rows show, from its top; the first of them shows model row
   // first_row_ + 1.

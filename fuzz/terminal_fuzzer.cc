@@ -88,9 +88,9 @@ void run_on_renderer(int rows, FuzzBytes bytes) {
 }
 
 // A terminal of another size than the screen, with or without colours: it shows the rows that
-// end at the cursor's row (all of them when it is tall enough), each cut at its edge, and
-// without colours never an SGR sequence. Its scrollback is not compared: a shorter terminal
-// never shows the rows that leave the screen.
+// end at the cursor's row (all of them when it is tall enough, and blank rows below them),
+// each cut at its edge, and without colours never an SGR sequence. Its scrollback is not
+// compared: a shorter terminal never shows the rows that leave the screen.
 void run_on_other_terminal(int rows, FuzzBytes bytes) {
   constexpr int kMostColumns = 120;
   const int terminal_rows = 1 + bytes.byte() % (rows + 4);
@@ -102,7 +102,7 @@ void run_on_other_terminal(int rows, FuzzBytes bytes) {
   console::TerminalRenderer renderer(
       rows, with_colours ? console::Colours::kShown : console::Colours::kNone);
   renderer.resize(size);
-  TerminalInterpreter terminal(shown_rows, shown_columns);
+  TerminalInterpreter terminal(size.rows, shown_columns);
   std::string out;
   RendererScroll scroll(renderer);
   screen.set_scroll_observer(&scroll);
@@ -112,6 +112,10 @@ void run_on_other_terminal(int rows, FuzzBytes bytes) {
     for (int number = 1; number <= shown_rows; ++number) {
       expect(terminal.shows_cut(number, screen.row(first + number), with_colours),
              "the terminal shows the rows up to the cursor's, cut at its edge");
+    }
+    for (int number = shown_rows + 1; number <= size.rows; ++number) {
+      expect(terminal.shows_cut(number, Row{}, with_colours),
+             "the rows below the screen's on a taller terminal stay blank");
     }
     expect(terminal.cursor_row() == screen.cursor_row() - first &&
                terminal.cursor_column() == std::min(screen.cursor_column(), shown_columns),

@@ -156,6 +156,39 @@ TEST(TerminalRenderer, RowsThatScrolledOffGoUpThroughTheTerminalAsAStream) {
   EXPECT_EQ(out, "\x1b[2;1H") << "the terminal shows the screen: only the cursor";
 }
 
+// On a terminal taller than the screen the rows that scrolled off go up from the terminal's
+// own bottom row, where a line feed scrolls: the rows between the screen's and it stay blank,
+// and what the screen shows is still where the renderer takes it to be.
+TEST(TerminalRenderer, OnATallerTerminalRowsScrollOffFromItsBottomRow) {
+  const struct {
+    std::vector<std::string> lines;
+    std::string expected;
+  } cases[] = {
+      {{"A", "B", "C"}, "\x1b[1;1HA\x1b[2;1HB\x1b[4;1H\r\n\r\n\x1b[1;1HC\x1b[2;1H"},
+      // More rows than the terminal has: those beyond the screen's rows are written in place
+      // too, the last one streams.
+      {{"A", "B", "C", "D", "E", "F"},
+       "\x1b[1;1HA\x1b[2;1HB\x1b[3;1HC\x1b[4;1HD\x1b[4;1H\x1b[?7h\r\nE\x1b[?7l"
+       "\r\n\r\n\r\n\r\n\x1b[1;1HF\x1b[2;1H"},
+  };
+  for (const auto& item : cases) {
+    Screen screen(2);
+    TerminalRenderer renderer(2);
+    renderer.resize({4, 80});
+    RendererScroll scroll(renderer);
+    screen.set_scroll_observer(&scroll);
+    std::string out;
+    renderer.draw(out, screen);
+    for (const std::string& line : item.lines) {
+      screen.write(line);
+      screen.line_end();
+    }
+    out.clear();
+    renderer.draw(out, screen);
+    EXPECT_EQ(out, item.expected) << item.lines.size() << " lines";
+  }
+}
+
 TEST(TerminalRenderer, OfManyRowsThatScrolledOffOnlyTheLastGoOut) {
   Screen screen(2);
   TerminalRenderer renderer(2);
