@@ -282,8 +282,12 @@ Outcome<std::unique_ptr<OutputFile>> WindowsFileSystem::create_output(const std:
   DWORD attributes;
   const ErrorNumber found = disk_file_attributes(path.value, attributes);
   if (found != kNoError && found != error::kFileNotFound) return {.error = found};
-  // A read-only file is never overwritten, as it is never deleted.
-  if (found == kNoError && is_read_only(attributes)) return {.error = error::kPathFileAccessError};
+  // A read-only file is never overwritten, as it is never deleted; and the new list is never
+  // written through a link (a reparse point) to some other file, as on Linux.
+  if (found == kNoError &&
+      (is_read_only(attributes) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) {
+    return {.error = error::kPathFileAccessError};
+  }
   BY_HANDLE_FILE_INFORMATION info;
   Opened opened = open_disk_file(path.value, {GENERIC_WRITE}, OPEN_ALWAYS, info);
   if (opened.error != kNoError) return {.error = opened.error};
