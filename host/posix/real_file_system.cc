@@ -13,8 +13,9 @@
 #include <utility>
 
 #include "cp850/cp850.h"
-#include "host/dos_name.h"
 #include "host/buffered_output_file.h"
+#include "host/dos_name.h"
+#include "host/file_lock.h"
 #include "host/posix/errno_errors.h"
 
 namespace kovre::host {
@@ -148,18 +149,6 @@ class RealInputFile final : public InputFile {
   Descriptor file_;
 };
 
-// Holds what flock took on the file open on its descriptor, if any, until it is closed.
-class FileLock final : public Lock {
- public:
-  explicit FileLock(Descriptor file) : file_(std::move(file)) {}
-
- private:
-  Descriptor file_;
-};
-
-// How often a lock is tried on a file that another run renamed or removed meanwhile.
-constexpr int kLockAttempts = 8;
-
 bool same_entry(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -179,26 +168,20 @@ std::string RealFileSystem::temporary_name(const std::string& name) {
 
 std::unique_ptr<Lock> RealFileSystem::lock(const std::string& name) {
   const Outcome<std::string> path = host_path(temporary_name(name));
-  const auto nothing_held = [] { return std::make_unique<FileLock>(Descriptor(-1)); };
-  if (path.error != kNoError) return nothing_held();
-  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-    // Read access is enough for flock, and is allowed on a file left read-only.
-    Descriptor file(open_file(path.value, O_RDONLY | O_CREAT | O_NOFOLLOW));
-    if (!file.is_open()) return nothing_held();
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
-      return errno == EWOULDBLOCK ? nullptr : nothing_held();
-    }
-    // A run that ended between the open and the lock took the file opened away from the name
-    // (renamed it into place, or removed it): the lock counts only on the file so named.
-    struct stat opened;
-    struct stat named;
-    if (::fstat(file.get(), &opened) == 0 && ::stat(path.value.c_str(), &named) == 0 &&
-        same_entry(opened, named)) {
-      return std::make_unique<FileLock>(std::move(file));
-    }
-  }
-  // The name keeps changing hands: other runs are at work on it.
-  return nullptr;
+  if (path.error != kNoError) return no_lock();
+  return lock_named_file(
+      // Read access is enough for flock, and is allowed on a file left read-only.
+      [&] { return Descriptor(open_file(path.value, O_RDONLY | O_CREAT | O_NOFOLLOW)); },
+      [](const Descriptor& file) {
+        if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) return LockTry::kTaken;
+        return errno == EWOULDBLOCK ? LockTry::kHeldByAnother : LockTry::kNotPossible;
+      },
+      [&](const Descriptor& file) {
+        struct stat opened;
+        struct stat named;
+        return ::fstat(file.get(), &opened) == 0 && ::stat(path.value.c_str(), &named) == 0 &&
+               same_entry(opened, named);
+      });
 }
 
 Outcome<std::string> RealFileSystem::host_path(const std::string& name) {

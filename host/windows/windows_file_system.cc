@@ -9,6 +9,7 @@
 
 #include "cp850/cp850.h"
 #include "host/buffered_output_file.h"
+#include "host/file_lock.h"
 #include "host/dos_name.h"
 #include "host/windows/wide_names.h"
 #include "host/windows/win32_errors.h"
@@ -149,18 +150,6 @@ std::optional<FileIdentity> identity_of(const std::wstring& path) {
   return file.is_open() ? identity_of(file.get()) : std::nullopt;
 }
 
-// Holds the byte-range lock taken on the file open on its handle, if any, until it is closed.
-class FileLock final : public Lock {
- public:
-  explicit FileLock(WinFile file) : file_(std::move(file)) {}
-
- private:
-  WinFile file_;
-};
-
-// How often a lock is tried on a file that another run renamed or removed meanwhile.
-constexpr int kLockAttempts = 8;
-
 // Windows locks are mandatory: the byte locked lies far past any content, so writing the file
 // through another handle is never refused.
 constexpr DWORD kLockedByteHigh = 0x7FFFFFFF;
@@ -196,28 +185,25 @@ Outcome<std::wstring> WindowsFileSystem::host_path(const std::string& name) {
 
 std::unique_ptr<Lock> WindowsFileSystem::lock(const std::string& name) {
   const Outcome<std::wstring> path = host_path(temporary_name(name));
-  const auto nothing_held = [] { return std::make_unique<FileLock>(WinFile()); };
-  if (path.error != kNoError) return nothing_held();
-  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-    // Read access is enough for a lock, and is allowed on a file left read-only.
-    WinFile file(CreateFileW(path.value.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.is_open()) return nothing_held();
-    OVERLAPPED at{};
-    at.OffsetHigh = kLockedByteHigh;
-    constexpr DWORD kNoWait = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
-    if (!LockFileEx(file.get(), kNoWait, 0, 1, 0, &at)) {
-      return GetLastError() == ERROR_LOCK_VIOLATION ? nullptr : nothing_held();
-    }
-    // A run that ended between the open and the lock took the file opened away from the name
-    // (renamed it into place, or removed it): the lock counts only on the file so named.
-    const std::optional<FileIdentity> opened = identity_of(file.get());
-    if (opened && opened == identity_of(path.value)) {
-      return std::make_unique<FileLock>(std::move(file));
-    }
-  }
-  // The name keeps changing hands: other runs are at work on it.
-  return nullptr;
+  if (path.error != kNoError) return no_lock();
+  return lock_named_file(
+      // Read access is enough for a lock, and is allowed on a file left read-only.
+      [&] {
+        return WinFile(CreateFileW(path.value.c_str(), GENERIC_READ, kShareAll, nullptr,
+                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      },
+      [](const WinFile& file) {
+        OVERLAPPED at{};
+        at.OffsetHigh = kLockedByteHigh;
+        constexpr DWORD kNoWait = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+        if (LockFileEx(file.get(), kNoWait, 0, 1, 0, &at)) return LockTry::kTaken;
+        return GetLastError() == ERROR_LOCK_VIOLATION ? LockTry::kHeldByAnother
+                                                      : LockTry::kNotPossible;
+      },
+      [&](const WinFile& file) {
+        const std::optional<FileIdentity> opened = identity_of(file.get());
+        return opened && opened == identity_of(path.value);
+      });
 }
 
 Outcome<std::uint64_t> WindowsFileSystem::measure(const std::string& name) {
