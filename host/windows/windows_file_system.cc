@@ -81,6 +81,12 @@ ErrorNumber disk_file_attributes(const std::wstring& path, DWORD& attributes) {
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? error::kPathFileAccessError : kNoError;
 }
 
+// The path, when it leads to an existing disk file, with that file's attributes.
+Outcome<std::wstring> existing_file(Outcome<std::wstring> path, DWORD& attributes) {
+  if (path.error == kNoError) path.error = disk_file_attributes(path.value, attributes);
+  return path;
+}
+
 bool is_read_only(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_READONLY) != 0; }
 
 struct Opened {
@@ -207,12 +213,9 @@ std::unique_ptr<Lock> WindowsFileSystem::lock(const std::string& name) {
 }
 
 Outcome<std::uint64_t> WindowsFileSystem::measure(const std::string& name) {
-  const Outcome<std::wstring> path = host_path(name);
+  DWORD attributes = 0;
+  const Outcome<std::wstring> path = existing_file(host_path(name), attributes);
   if (path.error != kNoError) return {.error = path.error};
-  DWORD attributes;
-  if (const ErrorNumber found = disk_file_attributes(path.value, attributes); found != kNoError) {
-    return {.error = found};
-  }
   // Where reading and writing together are refused, one of them alone may be allowed.
   BY_HANDLE_FILE_INFORMATION info;
   const Opened opened = open_disk_file(
@@ -222,12 +225,9 @@ Outcome<std::uint64_t> WindowsFileSystem::measure(const std::string& name) {
 }
 
 ErrorNumber WindowsFileSystem::remove(const std::string& name) {
-  const Outcome<std::wstring> path = host_path(name);
+  DWORD attributes = 0;
+  const Outcome<std::wstring> path = existing_file(host_path(name), attributes);
   if (path.error != kNoError) return path.error;
-  DWORD attributes;
-  if (const ErrorNumber found = disk_file_attributes(path.value, attributes); found != kNoError) {
-    return found;
-  }
   if (is_read_only(attributes)) return error::kPathFileAccessError;
   return DeleteFileW(path.value.c_str()) ? kNoError : last_error();
 }
@@ -250,12 +250,9 @@ ErrorNumber WindowsFileSystem::rename(const std::string& from, const std::string
 }
 
 Outcome<std::unique_ptr<InputFile>> WindowsFileSystem::open_input(const std::string& name) {
-  const Outcome<std::wstring> path = host_path(name);
+  DWORD attributes = 0;
+  const Outcome<std::wstring> path = existing_file(host_path(name), attributes);
   if (path.error != kNoError) return {.error = path.error};
-  DWORD attributes;
-  if (const ErrorNumber found = disk_file_attributes(path.value, attributes); found != kNoError) {
-    return {.error = found};
-  }
   BY_HANDLE_FILE_INFORMATION info;
   Opened opened = open_disk_file(path.value, {GENERIC_READ}, OPEN_EXISTING, info);
   if (opened.error != kNoError) return {.error = opened.error};
