@@ -68,21 +68,6 @@ class StatusItems final : public console::RepeatedItems {
   std::size_t count_;
 };
 
-class StatusLine {
- public:
-  StatusLine(console::Console& console, Position position)
-      : console_(console), position_(position) {}
-
-  // Each record's item in turn at the status position.
-  void show(const StatusItems& items) {
-    console_.write_each_at(position_.row, position_.column, items);
-  }
-
- private:
-  console::Console& console_;
-  const Position position_;
-};
-
 // The lines of a block, each path and its CR LF, gathered in one buffer and handed to the path
 // list in one write.
 class LineBlock {
@@ -117,8 +102,7 @@ class LineBlock {
 
 Converted convert(console::Console& console, host::InputFile& listing,
                   host::OutputFile& path_list) {
-  const Position status_position{console.cursor_row(), console.cursor_column()};
-  StatusLine status(console, status_position);
+  const Position status{console.cursor_row(), console.cursor_column()};
   LineBlock lines;
   std::uint64_t records = 0;
 
@@ -133,14 +117,15 @@ Converted convert(console::Console& console, host::InputFile& listing,
     }
     // The lines go out first: a drawing may wait on a slow terminal.
     lines.write_to(path_list);
-    status.show(StatusItems(block.get(), converted));
+    // Each record's item in turn at the status position.
+    console.write_each_at(status.row, status.column, StatusItems(block.get(), converted));
     records += converted;
     host::throw_if_interrupted();
     failure::check(Site::kListingRead, filled.error);
     if (filled.value < kBlockSize) break;
   }
 
-  return {records, status_position.row, status_position.column};
+  return {records, status.row, status.column};
 }
 
 // What the summary does not cover of the last status item stays on the screen.
