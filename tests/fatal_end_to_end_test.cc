@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/buffered_output_file.h"
-#include "host/posix/real_file_system.h"
+#include "host/posix/posix_file_system.h"
 #include "listing_fixture.h"
 #include "mounts.h"
 #include "program_run.h"

@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "console/plain_display.h"
 #include "console/screen.h"
-#include "host/posix/real_file_system.h"
+#include "host/posix/posix_file_system.h"
 #include "listing_fixture.h"
 #include "program_run.h"
 #include "run/run_sequence.h"
@@ -50,7 +50,7 @@ class TerminalScreenTest : public testing::TmuxTest {
       console::Screen screen(rows);
       console::PlainDisplay display(output);
       console::Console console(screen, display);
-      host::RealFileSystem files;
+      host::PosixFileSystem files;
       EXPECT_EQ(run::rebuild_path_list(console, files), run::kNormalEnd);
       console.finish();
     }

@@ -5,14 +5,14 @@
 #include <utility>
 
 #include "console/terminal_display.h"
-#include "host/posix/real_file_system.h"
+#include "host/posix/posix_file_system.h"
 #include "host/posix/terminal_keyboard.h"
 #include "host/posix/terminal_signals.h"
 #include "host/terminal.h"
 
 namespace kovre::host {
 
-std::unique_ptr<FileSystem> make_file_system() { return std::make_unique<RealFileSystem>(); }
+std::unique_ptr<FileSystem> make_file_system() { return std::make_unique<PosixFileSystem>(); }
 
 std::unique_ptr<Keyboard> make_keyboard() { return std::make_unique<TerminalKeyboard>(); }
 

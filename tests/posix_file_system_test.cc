@@ -1,4 +1,4 @@
-#include "host/posix/real_file_system.h"
+#include "host/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,7 +24,7 @@ namespace error = failure::error;
 namespace fs = std::filesystem;
 using failure::kNoError;
 
-class RealFileSystemTest : public ::testing::Test {
+class PosixFileSystemTest : public ::testing::Test {
  protected:
   testing::ScratchFolder scratch_;
   testing::CurrentDirectory here_{scratch_.path()};
@@ -38,27 +38,28 @@ class RealFileSystemTest : public ::testing::Test {
     return names;
   }
 
-  RealFileSystem files_;
+  PosixFileSystem files_;
 };
 
 struct Operation {
   const char* what;
-  std::function<ErrorNumber(RealFileSystem&, const std::string&)> call;
+  std::function<ErrorNumber(PosixFileSystem&, const std::string&)> call;
 };
 
 const Operation kOperations[] = {
-    {"measure", [](RealFileSystem& files, const auto& name) { return files.measure(name).error; }},
-    {"remove", [](RealFileSystem& files, const auto& name) { return files.remove(name); }},
-    {"rename", [](RealFileSystem& files, const auto& name) { return files.rename(name, "MOVED"); }},
+    {"measure", [](PosixFileSystem& files, const auto& name) { return files.measure(name).error; }},
+    {"remove", [](PosixFileSystem& files, const auto& name) { return files.remove(name); }},
+    {"rename",
+     [](PosixFileSystem& files, const auto& name) { return files.rename(name, "MOVED"); }},
     {"open_input",
-     [](RealFileSystem& files, const auto& name) { return files.open_input(name).error; }},
+     [](PosixFileSystem& files, const auto& name) { return files.open_input(name).error; }},
     {"create_output",
-     [](RealFileSystem& files, const auto& name) { return files.create_output(name).error; }},
+     [](PosixFileSystem& files, const auto& name) { return files.create_output(name).error; }},
 };
 
 // A missing file is not found, and nothing is made for it: not the file, nor the target of a
 // symlink that points nowhere.
-TEST_F(RealFileSystemTest, MeasureGivesTheLengthAndCreatesNothing) {
+TEST_F(PosixFileSystemTest, MeasureGivesTheLengthAndCreatesNothing) {
   write_file("kovre.cnf", "A,B\r\n");
   write_file("empty.lst", "");
   fs::create_symlink("nowhere.lst", "dangling.lst");
@@ -73,7 +74,7 @@ TEST_F(RealFileSystemTest, MeasureGivesTheLengthAndCreatesNothing) {
   EXPECT_EQ(entries(), before);
 }
 
-TEST_F(RealFileSystemTest, MeasureFallsBackToTheAccessAllowed) {
+TEST_F(PosixFileSystemTest, MeasureFallsBackToTheAccessAllowed) {
   if (::geteuid() == 0) GTEST_SKIP() << "root is never refused access by a file's mode";
   write_file("read.only", "12");
   write_file("write.only", "123");
@@ -89,7 +90,7 @@ TEST_F(RealFileSystemTest, MeasureFallsBackToTheAccessAllowed) {
 
 // A directory, a FIFO and a device (reached through a symlink, which is followed) are never
 // opened, created over, deleted or renamed.
-TEST_F(RealFileSystemTest, RefusesAnythingButARegularFile) {
+TEST_F(PosixFileSystemTest, RefusesAnythingButARegularFile) {
   fs::create_directory("folder");
   ASSERT_EQ(::mkfifo("pipe", 0666), 0);
   fs::create_symlink("/dev/null", "device");
@@ -108,7 +109,7 @@ TEST_F(RealFileSystemTest, RefusesAnythingButARegularFile) {
 }
 
 // A file without write permission for its owner is kept, also when root runs the program.
-TEST_F(RealFileSystemTest, ReadOnlyFileIsNeitherDeletedNorOverwritten) {
+TEST_F(PosixFileSystemTest, ReadOnlyFileIsNeitherDeletedNorOverwritten) {
   write_file("old.bak", "kept");
   fs::permissions("old.bak", fs::perms::owner_read | fs::perms::group_write);
   EXPECT_EQ(files_.remove("OLD.BAK"), error::kPathFileAccessError);
@@ -120,7 +121,7 @@ TEST_F(RealFileSystemTest, ReadOnlyFileIsNeitherDeletedNorOverwritten) {
   EXPECT_FALSE(fs::exists("other.bak"));
 }
 
-TEST_F(RealFileSystemTest, RenameNeverReplacesAFile) {
+TEST_F(PosixFileSystemTest, RenameNeverReplacesAFile) {
   write_file("paths.lst", "list");
   write_file("paths.bak", "backup");
   EXPECT_EQ(files_.rename("PATHS.LST", "PATHS.BAK"), error::kFileAlreadyExists);
@@ -134,7 +135,7 @@ TEST_F(RealFileSystemTest, RenameNeverReplacesAFile) {
 }
 
 // None of these finds what it needs, and none leaves anything behind.
-TEST_F(RealFileSystemTest, ReportsMissingFilesAndDirectories) {
+TEST_F(PosixFileSystemTest, ReportsMissingFilesAndDirectories) {
   write_file("file", "");
   const std::string long_component(300, 'A');
   std::string long_path;
@@ -163,7 +164,7 @@ TEST_F(RealFileSystemTest, ReportsMissingFilesAndDirectories) {
   EXPECT_EQ(entries(), std::set<std::string>{"file"});
 }
 
-TEST_F(RealFileSystemTest, InputIsReadAsItIs) {
+TEST_F(PosixFileSystemTest, InputIsReadAsItIs) {
   write_file("areas.lst", "0123456789");
   Outcome<std::unique_ptr<InputFile>> input = files_.open_input("AREAS.LST");
   ASSERT_EQ(input.error, kNoError);
@@ -180,7 +181,7 @@ TEST_F(RealFileSystemTest, InputIsReadAsItIs) {
   EXPECT_EQ(read_file("areas.lst"), "0123456789");
 }
 
-TEST_F(RealFileSystemTest, OutputIsBufferedUntilFullOrClosed) {
+TEST_F(PosixFileSystemTest, OutputIsBufferedUntilFullOrClosed) {
   write_file("out.txt", "old contents");
   Outcome<std::unique_ptr<OutputFile>> output = files_.create_output("OUT.TXT");
   ASSERT_EQ(output.error, kNoError);
@@ -207,7 +208,7 @@ TEST_F(RealFileSystemTest, OutputIsBufferedUntilFullOrClosed) {
 
 // A file size limit makes the host refuse writes past it, as a full disk would, in a process
 // that starts with SIGXFSZ at its default (which ends the process).
-TEST_F(RealFileSystemTest, FullFileKeepsTheBytesWrittenBeforeIt) {
+TEST_F(PosixFileSystemTest, FullFileKeepsTheBytesWrittenBeforeIt) {
   const rlim_t limit = kOutputBufferSize + 1000;
   std::string lines;
   for (int i = 0; lines.size() < 2 * limit; ++i) lines += "line " + std::to_string(i) + "\r\n";
@@ -218,7 +219,7 @@ TEST_F(RealFileSystemTest, FullFileKeepsTheBytesWrittenBeforeIt) {
     ::signal(SIGXFSZ, SIG_DFL);
     const rlimit file_size = {limit, limit};
     if (::setrlimit(RLIMIT_FSIZE, &file_size) != 0) ::_exit(1);
-    RealFileSystem files;
+    PosixFileSystem files;
     Outcome<std::unique_ptr<OutputFile>> output = files.create_output("FULL.TXT");
     if (output.error != kNoError) ::_exit(2);
     for (std::size_t at = 0; at < lines.size(); at += 13) {
@@ -236,7 +237,7 @@ TEST_F(RealFileSystemTest, FullFileKeepsTheBytesWrittenBeforeIt) {
 
 // The path list is moved to its backup, written anew under its temporary name and renamed to
 // the name it had.
-TEST_F(RealFileSystemTest, RotationKeepsThePathListsHostName) {
+TEST_F(PosixFileSystemTest, RotationKeepsThePathListsHostName) {
   write_file("paths.lst", "old\r\n");
   EXPECT_EQ(files_.measure("PATHS.LST").value, 5u);
   EXPECT_EQ(files_.measure("PATHS.BAK").error, error::kFileNotFound);
@@ -255,7 +256,7 @@ TEST_F(RealFileSystemTest, RotationKeepsThePathListsHostName) {
 
 // In the named file's folder, upper-cased whatever the case it is written in or the file found
 // there has, and out of reach of any name: no spelling of it finds the temporary file.
-TEST_F(RealFileSystemTest, TemporaryNameIsTheUpperCasedNameAndPlusNewInItsFolder) {
+TEST_F(PosixFileSystemTest, TemporaryNameIsTheUpperCasedNameAndPlusNewInItsFolder) {
   fs::create_directory("data");
   write_file("data/paths.lst", "");
   const struct {
@@ -286,7 +287,7 @@ TEST_F(RealFileSystemTest, TemporaryNameIsTheUpperCasedNameAndPlusNewInItsFolder
 // The temporary name is the program's own, next to the path list in a folder others may write
 // to: a symlink put there (to a file, or to nowhere) is refused as a directory would be, so
 // nothing is written through it, and neither it nor its target is changed.
-TEST_F(RealFileSystemTest, OutputIsNeverWrittenThroughASymlink) {
+TEST_F(PosixFileSystemTest, OutputIsNeverWrittenThroughASymlink) {
   write_file("victim", "kept");
   const std::string temporary = files_.temporary_name("PATHS.LST");
   for (const char* target : {"victim", "nowhere"}) {
@@ -302,8 +303,8 @@ TEST_F(RealFileSystemTest, OutputIsNeverWrittenThroughASymlink) {
 
 // One holder at a time for a path list, however it is written: the lock lives on the
 // temporary file, which it makes, and goes with the descriptor, so nothing stale is left.
-TEST_F(RealFileSystemTest, APathListIsLockedByOneHolderAtATime) {
-  RealFileSystem other;
+TEST_F(PosixFileSystemTest, APathListIsLockedByOneHolderAtATime) {
+  PosixFileSystem other;
   std::unique_ptr<Lock> held = files_.lock("PATHS.LST");
   ASSERT_NE(held, nullptr);
   EXPECT_EQ(entries(), (std::set<std::string>{"PATHS.LST+new"}));
@@ -321,14 +322,14 @@ TEST_F(RealFileSystemTest, APathListIsLockedByOneHolderAtATime) {
 
 // A lock that cannot be had where the path list cannot be written either holds nothing, and
 // leaves the calls after it to say why.
-TEST_F(RealFileSystemTest, ALockWhereNoneCanBeHadHoldsNothing) {
+TEST_F(PosixFileSystemTest, ALockWhereNoneCanBeHadHoldsNothing) {
   for (const char* name : {"NODIR\\PATHS.LST", "PATHS|.LST", "C:\\PATHS.LST"}) {
     EXPECT_NE(files_.lock(name), nullptr) << name;
   }
   EXPECT_TRUE(entries().empty());
 }
 
-TEST_F(RealFileSystemTest, SameFileMeansOneHostFile) {
+TEST_F(PosixFileSystemTest, SameFileMeansOneHostFile) {
   write_file("paths.lst", "");
   write_file("other.lst", "");
   fs::create_hard_link("paths.lst", "alias.lst");

@@ -1,4 +1,4 @@
-#include "host/posix/real_file_system.h"
+#include "host/posix/posix_file_system.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -160,13 +160,13 @@ std::string folder_of(const std::string& host_path) {
 
 }  // namespace
 
-RealFileSystem::RealFileSystem() { std::signal(SIGXFSZ, SIG_IGN); }
+PosixFileSystem::PosixFileSystem() { std::signal(SIGXFSZ, SIG_IGN); }
 
-std::string RealFileSystem::temporary_name(const std::string& name) {
+std::string PosixFileSystem::temporary_name(const std::string& name) {
   return name + kTemporaryMark;
 }
 
-std::unique_ptr<Lock> RealFileSystem::lock(const std::string& name) {
+std::unique_ptr<Lock> PosixFileSystem::lock(const std::string& name) {
   const Outcome<std::string> path = host_path(temporary_name(name));
   if (path.error != kNoError) return no_lock();
   return lock_named_file(
@@ -184,7 +184,7 @@ std::unique_ptr<Lock> RealFileSystem::lock(const std::string& name) {
       });
 }
 
-Outcome<std::string> RealFileSystem::host_path(const std::string& name) {
+Outcome<std::string> PosixFileSystem::host_path(const std::string& name) {
   if (!name.ends_with(kTemporaryMark)) return names_.host_path(name);
   const std::string named = name.substr(0, name.size() - 1);
   // The named file's folder, and one spelling for every spelling of the name (so that two
@@ -197,7 +197,7 @@ Outcome<std::string> RealFileSystem::host_path(const std::string& name) {
                    std::string(kTemporarySuffix)};
 }
 
-Outcome<std::uint64_t> RealFileSystem::measure(const std::string& name) {
+Outcome<std::uint64_t> PosixFileSystem::measure(const std::string& name) {
   const Outcome<std::string> path = host_path(name);
   if (path.error != kNoError) return {.error = path.error};
   struct stat info;
@@ -210,7 +210,7 @@ Outcome<std::uint64_t> RealFileSystem::measure(const std::string& name) {
   return {.value = static_cast<std::uint64_t>(info.st_size)};
 }
 
-ErrorNumber RealFileSystem::remove(const std::string& name) {
+ErrorNumber PosixFileSystem::remove(const std::string& name) {
   const Outcome<std::string> path = host_path(name);
   if (path.error != kNoError) return path.error;
   struct stat info;
@@ -220,7 +220,7 @@ ErrorNumber RealFileSystem::remove(const std::string& name) {
   return kNoError;
 }
 
-ErrorNumber RealFileSystem::rename(const std::string& from, const std::string& to) {
+ErrorNumber PosixFileSystem::rename(const std::string& from, const std::string& to) {
   const Outcome<std::string> from_path = host_path(from);
   if (from_path.error != kNoError) return from_path.error;
   const Outcome<std::string> to_path = host_path(to);
@@ -236,7 +236,7 @@ ErrorNumber RealFileSystem::rename(const std::string& from, const std::string& t
   return kNoError;
 }
 
-Outcome<std::unique_ptr<InputFile>> RealFileSystem::open_input(const std::string& name) {
+Outcome<std::unique_ptr<InputFile>> PosixFileSystem::open_input(const std::string& name) {
   const Outcome<std::string> path = host_path(name);
   if (path.error != kNoError) return {.error = path.error};
   struct stat info;
@@ -248,7 +248,7 @@ Outcome<std::unique_ptr<InputFile>> RealFileSystem::open_input(const std::string
   return {.value = std::make_unique<RealInputFile>(std::move(opened.file))};
 }
 
-Outcome<std::unique_ptr<OutputFile>> RealFileSystem::create_output(const std::string& name) {
+Outcome<std::unique_ptr<OutputFile>> PosixFileSystem::create_output(const std::string& name) {
   const Outcome<std::string> path = host_path(name);
   if (path.error != kNoError) return {.error = path.error};
   struct stat info;
@@ -275,7 +275,7 @@ Outcome<std::unique_ptr<OutputFile>> RealFileSystem::create_output(const std::st
 
 // The host path holds the name's parts at the same places, a "/" for each separator: parts
 // are matched by an upper-casing that keeps their length.
-std::string RealFileSystem::spelling(const std::string& name) {
+std::string PosixFileSystem::spelling(const std::string& name) {
   const Outcome<std::string> path = names_.host_path(name);
   if (path.error != kNoError) return name;
   std::optional<std::string> spelt = cp850::from_utf8(path.value);
@@ -286,7 +286,7 @@ std::string RealFileSystem::spelling(const std::string& name) {
   return std::move(*spelt);
 }
 
-bool RealFileSystem::same_file(const std::string& a, const std::string& b) {
+bool PosixFileSystem::same_file(const std::string& a, const std::string& b) {
   if (a == b) return true;
   const Outcome<std::string> a_path = host_path(a);
   const Outcome<std::string> b_path = host_path(b);

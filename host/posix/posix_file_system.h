@@ -8,11 +8,11 @@
 
 namespace kovre::host {
 
-class RealFileSystem final : public FileSystem {
+class PosixFileSystem final : public FileSystem {
  public:
   // Ignores SIGXFSZ for the whole process: a write past the file size limit then fails with
   // EFBIG (disk full) instead of ending the process with no report.
-  RealFileSystem();
+  PosixFileSystem();
 
   Outcome<std::uint64_t> measure(const std::string& name) override;
   ErrorNumber remove(const std::string& name) override;
