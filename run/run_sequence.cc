@@ -58,8 +58,8 @@ std::optional<std::uint64_t> measure(FileSystem& files, const std::string& name,
 }
 
 // Returns whether the file counts as absent: not there, or of length zero and so deleted.
-bool remove_if_empty(FileSystem& files, const std::string& name, Site probe_site,
-                     Site delete_site) {
+bool absent_or_empty_deleted(FileSystem& files, const std::string& name, Site probe_site,
+                             Site delete_site) {
   const std::optional<std::uint64_t> length = measure(files, name, probe_site);
   if (length && *length != 0) return false;
   if (length) failure::check(delete_site, files.remove(name));
@@ -75,7 +75,7 @@ void show_banner(Console& console) {
 
 ErrorMessage check_config_file(Console& console, FileSystem& files, const Name& name) {
   console.write("* Open config file... ");
-  if (remove_if_empty(files, name.written, Site::kConfigProbe, Site::kConfigDelete)) {
+  if (absent_or_empty_deleted(files, name.written, Site::kConfigProbe, Site::kConfigDelete)) {
     return error_line("config file not found or access denied", name.shown);
   }
   console.write_line("Ok!");
@@ -93,7 +93,8 @@ Names read_names(FileSystem& files, const Name& config_name) {
 
 ErrorMessage check_listing(Console& console, FileSystem& files, const Name& listing) {
   console.write("* Open " + listing.shown + "... ");
-  if (remove_if_empty(files, listing.written, Site::kListingProbe, Site::kListingDelete)) {
+  if (absent_or_empty_deleted(files, listing.written, Site::kListingProbe,
+                              Site::kListingDelete)) {
     return error_line("listing file not found or access denied", listing.shown);
   }
   console.write_line("Ok!");
@@ -116,7 +117,8 @@ ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& 
   if (files.same_file(listing.written, path_list.written)) {
     return error_line("listing file is the path list", listing.shown);
   }
-  if (remove_if_empty(files, path_list.written, Site::kPathListProbe, Site::kPathListDelete)) {
+  if (absent_or_empty_deleted(files, path_list.written, Site::kPathListProbe,
+                              Site::kPathListDelete)) {
     return std::nullopt;
   }
   const Name backup = backup_of(files, path_list);
