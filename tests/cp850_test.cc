@@ -67,6 +67,31 @@ TEST(Cp850Test, EveryByteSurvivesTheWayThroughUtf8) {
   EXPECT_EQ(from_utf8(to_utf8(every_byte)), every_byte);
 }
 
+// Each byte is one UTF-16 unit, its code point, and comes back from it.
+TEST(Cp850Test, EveryByteSurvivesTheWayThroughUtf16) {
+  std::string every_byte;
+  std::u16string expected;
+  for (int byte = 0; byte < 256; ++byte) {
+    every_byte.push_back(static_cast<char>(byte));
+    expected.push_back(static_cast<char16_t>(to_unicode(static_cast<std::uint8_t>(byte))));
+  }
+  std::u16string utf16 = u"C:";
+  append_utf16(utf16, every_byte);
+  EXPECT_EQ(utf16, u"C:" + expected);
+  EXPECT_EQ(from_utf16(utf16), "C:" + every_byte);
+}
+
+TEST(Cp850Test, RefusesUtf16ItCannotRepresent) {
+  const std::u16string kRefused[] = {
+      u"\u20AC",       // the euro sign, which the code page lacks
+      u"a\U0001F600",  // a surrogate pair
+      {u'a', 0xD800},  // a lone surrogate
+  };
+  for (const std::u16string& text : kRefused) {
+    EXPECT_EQ(from_utf16(text), std::nullopt) << text.size();
+  }
+}
+
 TEST(Cp850Test, RefusesUtf8ItCannotRepresent) {
   const char* const kRefused[] = {
       "\xE2\x82\xAC",      // the euro sign, which the code page lacks

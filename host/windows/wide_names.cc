@@ -64,17 +64,6 @@ void take_spelling_on_disk(std::wstring& path) {
   }
 }
 
-// Returns the text in code page 850, or nothing when the code page lacks a character of it.
-std::optional<std::string> narrow(const std::wstring& wide) {
-  std::string cp850;
-  for (const wchar_t unit : wide) {
-    const std::optional<std::uint8_t> byte = cp850::from_unicode(unit);
-    if (!byte) return std::nullopt;
-    cp850.push_back(static_cast<char>(*byte));
-  }
-  return cp850;
-}
-
 Outcome<std::wstring> wide_path(const std::string& name) {
   const Outcome<DosName> parsed = parse_dos_name(name, DriveLetters::kAccepted);
   if (parsed.error != failure::kNoError) return {.error = parsed.error};
@@ -89,20 +78,13 @@ Outcome<std::wstring> wide_path(const std::string& name) {
   if (dos.from_root) path += L'\\';
   for (std::size_t i = 0; i < dos.components.size(); ++i) {
     if (i > 0) path += L'\\';
-    append_wide(path, dos.components[i]);
+    cp850::append_utf16(path, dos.components[i]);
   }
   take_spelling_on_disk(path);
   return {.value = std::move(path)};
 }
 
 }  // namespace
-
-// Every code page 850 character lies in the Basic Multilingual Plane: one UTF-16 unit each.
-void append_wide(std::wstring& out, std::string_view cp850) {
-  for (const char byte : cp850) {
-    out += static_cast<wchar_t>(cp850::to_unicode(static_cast<std::uint8_t>(byte)));
-  }
-}
 
 Outcome<std::wstring> WideNames::path(const std::string& name) {
   if (const auto known = known_.find(name); known != known_.end()) return {.value = known->second};
@@ -121,9 +103,10 @@ std::string WideNames::spelling(const std::string& name) const {
   if (parsed.value.drive != '\0') path = {static_cast<wchar_t>(parsed.value.drive), L':'};
   for (const std::string& component : parsed.value.components) {
     while (name[at] == '\\' || name[at] == '/') path += name[at++];
-    append_wide(path, component);
+    cp850::append_utf16(path, component);
     const std::optional<std::wstring> on_disk = name_on_disk(path);
-    const std::optional<std::string> as_cp850 = on_disk ? narrow(*on_disk) : std::nullopt;
+    const std::optional<std::string> as_cp850 =
+        on_disk ? cp850::from_utf16(*on_disk) : std::nullopt;
     if (as_cp850 && as_cp850->size() == component.size()) {
       spelt.replace(at, component.size(), *as_cp850);
     }

@@ -7,7 +7,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <string_view>
 
 #include "host/file_system.h"
 
@@ -16,9 +15,6 @@ namespace kovre::host {
 // Keeps what each name stood for the first time it was used: the file's own spelling on
 // disk, so a name keeps meaning the same file for the resolver's whole life and a file
 // rewritten after its rename keeps the spelling it had.
-// Appends code page 850 text in UTF-16.
-void append_wide(std::wstring& out, std::string_view cp850);
-
 class WideNames {
  public:
   // kBadFileName for a name any host refuses, kPathFileAccessError for a device name (CON,

@@ -184,8 +184,9 @@ Outcome<std::wstring> WindowsFileSystem::host_path(const std::string& name) {
   const Outcome<std::wstring> path = names_.path(named);
   if (path.error != kNoError) return path;
   std::wstring temporary = folder_of(path.value);
-  append_wide(temporary,
-              cp850::upper(parse_dos_name(named, DriveLetters::kAccepted).value.components.back()));
+  cp850::append_utf16(
+      temporary,
+      cp850::upper(parse_dos_name(named, DriveLetters::kAccepted).value.components.back()));
   return {.value = temporary.append(kTemporarySuffix)};
 }
 
