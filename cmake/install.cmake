@@ -17,8 +17,9 @@ install(FILES ${PROJECT_BINARY_DIR}/kovre.1.gz DESTINATION ${CMAKE_INSTALL_MANDI
 install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME kovre)
-set(CPACK_PACKAGE_VENDOR "The KOVRE developers")
-set(CPACK_PACKAGE_CONTACT "The KOVRE developers <kovre@localhost>")
+set(CPACK_PACKAGE_VENDOR "The KOVRE authors")
+# No person: the project's own name, in a domain reserved never to resolve.
+set(CPACK_PACKAGE_CONTACT "The KOVRE authors <kovre@kovre.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "rebuilds a plain-text list of directory paths from a binary directory listing")
 set(CPACK_PACKAGE_DESCRIPTION

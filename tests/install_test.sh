@@ -39,6 +39,18 @@ package=$scratch/kovre_${version}_$(dpkg --print-architecture).deb
 [ -f "$package" ] || fail "no package: $(ls "$scratch")"
 [ "$(dpkg-deb -f "$package" Package Version)" = "Package: kovre
 Version: $version" ] || fail "control: $(dpkg-deb -f "$package")"
+# The maintainer is the project, no person; the libraries the program links are declared,
+# so apt on a clean system pulls them in.
+maintainer=$(dpkg-deb -f "$package" Maintainer)
+[ "$maintainer" = "The KOVRE authors <kovre@kovre.invalid>" ] || fail "maintainer: $maintainer"
+depends=$(dpkg-deb -f "$package" Depends)
+for library in libc6 libstdc++6 libgcc-s1; do
+  [[ ", $depends," == *", $library "* ]] || fail "Depends lacks $library: $depends"
+done
+dpkg-deb --fsys-tarfile "$package" | tar -xOf - ./usr/share/doc/kovre/copyright \
+  > "$scratch/copyright"
+grep -qx "License: Expat" "$scratch/copyright" && grep -q "^Copyright: the KOVRE authors$" \
+  "$scratch/copyright" || fail "copyright file: $(head -n 9 "$scratch/copyright")"
 files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 }' | sort | tr '\n' ' ')
 [ "$files" = "./usr/bin/kovre ./usr/share/doc/kovre/copyright ./usr/share/man/man1/kovre.1.gz " ] ||
   fail "package files: $files"
