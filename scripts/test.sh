@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds kovre and its tests and runs every test; then the tests again built with clang under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for half a minute; then
-# the Windows build (MinGW-w64) and its tests under Wine, where the cross compiler and Wine are
-# installed (.ci/run installs them).
+# Installs what the tests need and the machine lacks, builds kovre and its tests and runs every
+# test; then the tests again built with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer, each fuzz target for half a minute, and the Windows build
+# (MinGW-w64) and its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-packages.sh test
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -21,11 +22,7 @@ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVRE_FUZZ=ON \
 cmake --build build-fuzz -j "$jobs" --target kovre_fuzzers
 bash scripts/fuzz.sh 30
 
-if command -v x86_64-w64-mingw32-g++-posix > /dev/null && [ -x /usr/lib/wine/wine64 ]; then
-  cmake --preset windows > /dev/null
-  bash scripts/wine-prepare.sh build-windows/wineprefix
-  cmake --build --preset windows -j "$jobs"
-  ctest --preset windows -j "$jobs"
-else
-  echo "skipped the Windows build: g++-mingw-w64-x86-64-posix and wine64 are not installed"
-fi
+cmake --preset windows > /dev/null
+bash scripts/wine-prepare.sh build-windows/wineprefix
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs"
