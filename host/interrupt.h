@@ -21,8 +21,10 @@ constexpr int interrupted_status(int signal) { return 128 + signal; }
 void install_interrupt_handlers();
 
 namespace detail {
-// Set by a signal handler, or by the thread a host runs its console handler on.
 extern std::atomic<int> pending_signal;
+// Called by the host's signal handler, or on the thread it runs its console handler on: the
+// first interrupt is the one the run ends with. Lock-free, so safe in a signal handler.
+void note_interrupt(int signal);
 [[noreturn]] void throw_interrupted();
 }  // namespace detail
 

@@ -9,13 +9,7 @@ namespace {
 
 namespace error = failure::error;
 
-struct HostError {
-  int errno_value;
-  ErrorNumber on_file_access;
-  ErrorNumber on_rename;
-};
-
-constexpr HostError kHostErrors[] = {
+constexpr HostError kErrnoErrors[] = {
     {ENOENT, error::kFileNotFound, error::kFileNotFound},
     {ENOTDIR, error::kPathNotFound, error::kPathNotFound},
     {ELOOP, error::kPathNotFound, error::kPathNotFound},
@@ -40,8 +34,6 @@ constexpr HostError kHostErrors[] = {
     {ENOMEM, error::kOutOfMemory, error::kOutOfMemory},
 };
 
-constexpr HostError kOtherwise = {0, error::kPathFileAccessError, error::kIllegalFunctionCall};
-
 std::string parent_of(const std::string& host_path) {
   const std::size_t slash = host_path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -56,11 +48,7 @@ bool is_directory(const std::string& host_path) {
 }  // namespace
 
 ErrorNumber error_for_errno(int errno_value, HostCall call) {
-  const HostError* found = &kOtherwise;
-  for (const HostError& entry : kHostErrors) {
-    if (entry.errno_value == errno_value) found = &entry;
-  }
-  return call == HostCall::kRename ? found->on_rename : found->on_file_access;
+  return error_for_code(kErrnoErrors, static_cast<std::uint32_t>(errno_value), call);
 }
 
 ErrorNumber error_for_path(int errno_value, const std::string& host_path, HostCall call) {

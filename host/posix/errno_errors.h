@@ -3,12 +3,9 @@
 
 #include <string>
 
-#include "failure/error_number.h"
-#include "host/host_call.h"
+#include "host/error_table.h"
 
 namespace kovre::host {
-
-using failure::ErrorNumber;
 
 ErrorNumber error_for_errno(int errno_value, HostCall call = HostCall::kFileAccess);
 

@@ -10,16 +10,6 @@
 #include <cerrno>
 
 namespace kovre::host {
-
-namespace detail {
-
-std::atomic<int> pending_signal = 0;
-static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
-
-void throw_interrupted() { throw Interrupted{pending_signal.load()}; }
-
-}  // namespace detail
-
 namespace {
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
@@ -53,14 +43,13 @@ bool output_terminal_gone() {
   return gone;
 }
 
-// The first interrupt is the one the run ends with. A SIGHUP for a terminal that went away is
-// not an interrupt at all: the conversion goes on without its screen, as it does when the
-// output is lost without a signal (a closed pipe), and ends as a normal run, so that a run
-// left behind by a closed window still leaves a whole path list.
-void note_interrupt(int signal) {
+// A SIGHUP for a terminal that went away is not an interrupt at all: the conversion goes on
+// without its screen, as it does when the output is lost without a signal (a closed pipe),
+// and ends as a normal run, so that a run left behind by a closed window still leaves a whole
+// path list.
+void on_interrupt_signal(int signal) {
   if (signal == SIGHUP && output_terminal_gone()) return;
-  int none = 0;
-  detail::pending_signal.compare_exchange_strong(none, signal);
+  detail::note_interrupt(signal);
 }
 
 volatile std::sig_atomic_t time_up = 0;
@@ -72,7 +61,7 @@ void note_time_up(int) { time_up = 1; }
 void install_interrupt_handlers() {
   output_is_terminal = isatty(STDOUT_FILENO) == 1 ? 1 : 0;
   struct sigaction action {};
-  action.sa_handler = note_interrupt;
+  action.sa_handler = on_interrupt_signal;
   action.sa_mask = interrupt_set();
   // No SA_RESTART: a call blocked on the terminal or the keyboard returns with EINTR, so that
   // the interrupt is seen at once.

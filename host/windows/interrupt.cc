@@ -7,30 +7,19 @@
 #include "host/windows/interrupt_event.h"
 
 namespace kovre::host {
-
-namespace detail {
-
-std::atomic<int> pending_signal = 0;
-
-void throw_interrupted() { throw Interrupted{pending_signal.load()}; }
-
-}  // namespace detail
-
 namespace {
 
 constexpr std::chrono::seconds kFinishingTime{1};
 
 // Called by the system on a thread of its own. Ctrl-C and Ctrl-Break ask the run to end as
-// SIGINT does on other hosts; the first interrupt is the one the run ends with.
+// SIGINT does on other hosts.
 BOOL WINAPI note_console_event(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT: {
-      int none = 0;
-      detail::pending_signal.compare_exchange_strong(none, SIGINT);
+    case CTRL_BREAK_EVENT:
+      detail::note_interrupt(SIGINT);
       SetEvent(interrupt_event());
       return TRUE;
-    }
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:

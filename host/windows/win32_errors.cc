@@ -7,16 +7,10 @@ namespace {
 
 namespace error = failure::error;
 
-struct Win32Error {
-  DWORD code;
-  ErrorNumber on_file_access;
-  ErrorNumber on_rename;
-};
-
 // Each code goes to the message that describes it. A rename that runs out of room has no
 // message of its own, nor does one refused for access: those read as an illegal call and as
 // "already exists".
-constexpr Win32Error kWin32Errors[] = {
+constexpr HostError kWin32Errors[] = {
     {ERROR_FILE_NOT_FOUND, error::kFileNotFound, error::kFileNotFound},
     {ERROR_PATH_NOT_FOUND, error::kPathNotFound, error::kPathNotFound},
     {ERROR_DIRECTORY, error::kPathNotFound, error::kPathNotFound},
@@ -48,16 +42,10 @@ constexpr Win32Error kWin32Errors[] = {
     {ERROR_FILENAME_EXCED_RANGE, error::kBadFileName, error::kBadFileName},
 };
 
-constexpr Win32Error kOtherwise = {0, error::kPathFileAccessError, error::kIllegalFunctionCall};
-
 }  // namespace
 
 ErrorNumber error_for_win32(std::uint32_t code, HostCall call) {
-  const Win32Error* found = &kOtherwise;
-  for (const Win32Error& entry : kWin32Errors) {
-    if (entry.code == code) found = &entry;
-  }
-  return call == HostCall::kRename ? found->on_rename : found->on_file_access;
+  return error_for_code(kWin32Errors, code, call);
 }
 
 }  // namespace kovre::host
