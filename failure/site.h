@@ -34,6 +34,8 @@ enum class Site : std::uint32_t {
   // The new path list written out and closed, then given its name: both before the summary.
   kPathListClose = 0x0005'0005,
   kPathListRename = 0x0005'0006,
+  // The folder's new entries waited for, so that the new list keeps its name after a power cut.
+  kFolderFlush = 0x0005'0007,
   // Anywhere: memory exhausted.
   kMemory = 0x0007'0001,
 };

@@ -2,6 +2,7 @@
 // its handle and offers
 //   ErrorNumber write_all(std::string_view bytes, std::size_t& written)  (written: what
 //     reached the file, also when it fails)
+//   ErrorNumber sync()  (waits until the bytes written are on the disk),
 //   ErrorNumber close()  and  bool is_open() const.
 #pragma once
 
@@ -23,7 +24,10 @@ class BufferedOutputFile final : public OutputFile {
   explicit BufferedOutputFile(File file) : file_(std::move(file)) {
     buffer_.reserve(kOutputBufferSize);
   }
-  ~BufferedOutputFile() override { close(); }
+  // A file not closed is one the run gave up: it is closed without waiting for the disk.
+  ~BufferedOutputFile() override {
+    if (file_.is_open()) flush();
+  }
 
   ErrorNumber write(std::string_view bytes) override {
     if (!file_.is_open()) return failure::error::kPathFileAccessError;
@@ -40,9 +44,10 @@ class BufferedOutputFile final : public OutputFile {
 
   ErrorNumber close() override {
     if (!file_.is_open()) return failure::kNoError;
-    const ErrorNumber flushed = flush();
+    ErrorNumber result = flush();
+    if (result == failure::kNoError) result = file_.sync();
     const ErrorNumber closed = file_.close();
-    return flushed != failure::kNoError ? flushed : closed;
+    return result != failure::kNoError ? result : closed;
   }
 
  private:

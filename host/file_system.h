@@ -32,7 +32,8 @@ class OutputFile {
   virtual ~OutputFile() = default;
   // Writes all of the bytes or fails; the bytes may sit in a buffer until close().
   virtual ErrorNumber write(std::string_view bytes) = 0;
-  // Writes out what is buffered and closes; later calls do nothing and return kNoError.
+  // Writes out what is buffered, waits until the file's bytes are on the disk (so that a power
+  // cut after this loses none of them) and closes; later calls do nothing and return kNoError.
   virtual ErrorNumber close() = 0;
 };
 
@@ -60,6 +61,9 @@ class FileSystem {
   virtual Outcome<std::unique_ptr<OutputFile>> create_output(const std::string& name) = 0;
   // Returns whether both names mean one existing file (the same name, or one host file).
   virtual bool same_file(const std::string& a, const std::string& b) = 0;
+  // Waits until the changes made so far to the entries of the named file's folder (files made,
+  // renamed or removed there) are on the disk, so that a power cut after this keeps them.
+  virtual ErrorNumber flush_folder(const std::string& name) = 0;
   // Returns the name as the file system spells it: each part that names an existing entry
   // (found by any case) as that entry is spelt, the others as given.
   virtual std::string spelling(const std::string& name) = 0;

@@ -12,6 +12,7 @@ void PathListUpdate::rotated_to(const std::string& backup) { backup_ = backup; }
 void PathListUpdate::commit() {
   failure::check(failure::Site::kPathListRename, files_.rename(temporary_, path_list_));
   committed_ = true;
+  failure::check(failure::Site::kFolderFlush, files_.flush_folder(path_list_));
 }
 
 void PathListUpdate::put_back() noexcept {
@@ -20,6 +21,7 @@ void PathListUpdate::put_back() noexcept {
     // The new list may not have been made: then there is nothing to remove.
     files_.remove(temporary_);
     if (!backup_.empty()) files_.rename(backup_, path_list_);
+    files_.flush_folder(path_list_);
   } catch (...) {
     // Memory ran out on the way: what is left stays, as after a failed step.
   }

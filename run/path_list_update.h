@@ -20,11 +20,13 @@ class PathListUpdate {
   // The old list is now the backup of that name: a put-back renames it back.
   void rotated_to(const std::string& backup);
 
-  // Gives the new list, written out and closed, the path list's name; a failure is raised.
+  // Gives the new list, written out and closed (so on the disk), the path list's name and
+  // waits until the folder holds that on the disk too; a failure is raised.
   void commit();
 
   // Before the commit: removes the new list (or the empty file a lock made for it) and renames
-  // the backup the rotation made back to the path list's name. A step that fails leaves its
+  // the backup the rotation made back to the path list's name, and waits until the folder
+  // holds that on the disk. A step that fails leaves its
   // file where it is and raises nothing, so the failure that ended the run is the one
   // reported; nothing else is deleted.
   void put_back() noexcept;

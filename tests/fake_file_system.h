@@ -24,7 +24,8 @@ namespace kovre::testing {
 
 using failure::ErrorNumber;
 
-enum class Call { kMeasure, kRemove, kRename, kOpenInput, kCreateOutput, kRead, kWrite, kClose };
+enum class Call { kMeasure, kRemove, kRename, kOpenInput, kCreateOutput, kRead, kWrite, kClose,
+                  kFlushFolder };
 
 // Counts the calls of each kind and answers which of them are to fail.
 class FailurePlan {
@@ -84,7 +85,8 @@ class FakeFileSystem final : public host::FileSystem {
   // Path lists created and not yet closed.
   std::set<std::string> open_outputs;
   // The calls made but reads and writes: "measure NAME", "remove NAME", "rename FROM TO",
-  // "open_input NAME", "create_output NAME", "close NAME", "same_file A B", "lock NAME".
+  // "open_input NAME", "create_output NAME", "close NAME", "same_file A B", "lock NAME",
+  // "flush_folder NAME".
   std::vector<std::string> log;
   // Names another process holds the lock of.
   std::set<std::string> locked_elsewhere;
@@ -147,6 +149,10 @@ class FakeFileSystem final : public host::FileSystem {
   bool same_file(const std::string& a, const std::string& b) override {
     log.push_back("same_file " + a + " " + b);
     return files.contains(resolve(a)) && resolve(a) == resolve(b);
+  }
+
+  ErrorNumber flush_folder(const std::string& name) override {
+    return enter(Call::kFlushFolder, "flush_folder " + name);
   }
 
   std::string spelling(const std::string& name) override { return resolve(name); }

@@ -119,6 +119,7 @@ TEST_F(RunSequence, ATypicalRunRotatesThePathListAndConvertsTheListing) {
                            "create_output c:\\data\\paths.lst+new",
                            "close c:\\data\\paths.lst+new",
                            "rename c:\\data\\paths.lst+new c:\\data\\paths.lst",
+                           "flush_folder c:\\data\\paths.lst",
                            "unlock c:\\data\\paths.lst",
                        }));
 }
@@ -566,6 +567,7 @@ TEST_F(RunSequence, EveryFailureRaisesItsNumberAtItsSite) {
       {Site::kPathListWrite, Call::kWrite, 1, failure::error::kDeviceFault},
       {Site::kPathListClose, Call::kClose, 1, failure::error::kDiskFull},
       {Site::kPathListRename, Call::kRename, 2, failure::error::kFileAlreadyExists},
+      {Site::kFolderFlush, Call::kFlushFolder, 1, failure::error::kDeviceIoError},
   };
   for (const Case& item : cases) {
     FakeFileSystem fresh;

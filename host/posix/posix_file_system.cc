@@ -48,6 +48,15 @@ class Descriptor {
     return ::close(std::exchange(fd_, -1)) == 0 ? kNoError : error_for_errno(errno);
   }
 
+  // Waits until the file's data is on the disk (its size included; its times may follow).
+  ErrorNumber sync() {
+    int result;
+    do {
+      result = ::fdatasync(fd_);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? kNoError : error_for_errno(errno);
+  }
+
   // Writes all of bytes, going on after partial writes; written counts what reached the file.
   ErrorNumber write_all(std::string_view bytes, std::size_t& written) {
     written = 0;
@@ -284,6 +293,21 @@ std::string PosixFileSystem::spelling(const std::string& name) {
     if (name[at] == '\\') (*spelt)[at] = '\\';
   }
   return std::move(*spelt);
+}
+
+ErrorNumber PosixFileSystem::flush_folder(const std::string& name) {
+  const Outcome<std::string> path = host_path(name);
+  if (path.error != kNoError) return path.error;
+  const std::string folder = folder_of(path.value);
+  const Descriptor opened(open_file(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY));
+  if (!opened.is_open()) return failure_on(folder);
+  int result;
+  do {
+    result = ::fsync(opened.get());
+  } while (result != 0 && errno == EINTR);
+  // A file system that cannot flush a folder by itself (EINVAL) keeps its entries its own way.
+  if (result != 0 && errno != EINVAL) return error_for_errno(errno);
+  return kNoError;
 }
 
 bool PosixFileSystem::same_file(const std::string& a, const std::string& b) {

@@ -20,6 +20,8 @@ class PosixFileSystem final : public FileSystem {
   Outcome<std::unique_ptr<InputFile>> open_input(const std::string& name) override;
   Outcome<std::unique_ptr<OutputFile>> create_output(const std::string& name) override;
   bool same_file(const std::string& a, const std::string& b) override;
+  // fsync on the folder.
+  ErrorNumber flush_folder(const std::string& name) override;
   std::string spelling(const std::string& name) override;
   // The named file's name upper-cased and "+new", in its folder: PATHS.LST+new.
   std::string temporary_name(const std::string& name) override;

@@ -55,6 +55,9 @@ class WinFile {
     return CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) ? kNoError : last_error();
   }
 
+  // Waits until the file's bytes are on the disk.
+  ErrorNumber sync() { return FlushFileBuffers(handle_) ? kNoError : last_error(); }
+
   // Writes all of bytes, going on after partial writes; written counts what reached the file.
   ErrorNumber write_all(std::string_view bytes, std::size_t& written) {
     written = 0;
@@ -243,8 +246,9 @@ ErrorNumber WindowsFileSystem::rename(const std::string& from, const std::string
       found != kNoError) {
     return found;
   }
-  // Without flags the move neither replaces a file nor copies across volumes.
-  if (!MoveFileExW(from_path.value.c_str(), to_path.value.c_str(), 0)) {
+  // The move neither replaces a file nor copies across volumes, and returns only once the
+  // folder's new entries are on the disk.
+  if (!MoveFileExW(from_path.value.c_str(), to_path.value.c_str(), MOVEFILE_WRITE_THROUGH)) {
     return last_error(HostCall::kRename);
   }
   return kNoError;
@@ -279,6 +283,10 @@ Outcome<std::unique_ptr<OutputFile>> WindowsFileSystem::create_output(const std:
   if (size_of(info) > 0 && !SetEndOfFile(opened.file.get())) return {.error = last_error()};
   return {.value = std::make_unique<BufferedOutputFile<WinFile>>(std::move(opened.file))};
 }
+
+// Every rename here writes through, and a removal that is lost only brings back a file the
+// program meant to delete.
+ErrorNumber WindowsFileSystem::flush_folder(const std::string&) { return kNoError; }
 
 std::string WindowsFileSystem::spelling(const std::string& name) {
   return names_.spelling(name);

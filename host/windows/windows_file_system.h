@@ -19,6 +19,8 @@ class WindowsFileSystem final : public FileSystem {
   Outcome<std::unique_ptr<InputFile>> open_input(const std::string& name) override;
   Outcome<std::unique_ptr<OutputFile>> create_output(const std::string& name) override;
   bool same_file(const std::string& a, const std::string& b) override;
+  // Nothing to wait for: renames write through.
+  ErrorNumber flush_folder(const std::string& name) override;
   std::string spelling(const std::string& name) override;
   // The named file's name upper-cased and "+new", in its folder: PATHS.LST+new.
   std::string temporary_name(const std::string& name) override;

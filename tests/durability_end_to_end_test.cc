@@ -1,0 +1,123 @@
+// What reaches the disk, and in which order, as the system calls of the built program show it
+// (traced by strace): the new list's data is on the disk before the list takes its name, and
+// the folder's entries after, before the run ends.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "listing_fixture.h"
+#include "program_run.h"
+#include "scratch_folder.h"
+
+namespace kovre {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::exited;
+
+constexpr const char* kStrace = "/usr/bin/strace";
+
+// One traced call: its name, its arguments as written and what it returned.
+struct TracedCall {
+  std::string name;
+  std::string arguments;
+  long result;
+};
+
+std::vector<TracedCall> read_trace(const fs::path& trace) {
+  static const std::regex kLine(R"(^\d+ +(\w+)\((.*)\) += (-?\d+))");
+  std::vector<TracedCall> calls;
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, kLine)) {
+      calls.push_back({match[1], match[2], std::stol(match[3])});
+    }
+  }
+  return calls;
+}
+
+// The calls in order, and where in them each step of the run is.
+class Trace {
+ public:
+  explicit Trace(std::vector<TracedCall> calls) : calls_(std::move(calls)) {}
+
+  // The first call from `from` on of that name whose arguments match the pattern.
+  std::optional<std::size_t> find(const std::string& name, const std::string& pattern,
+                                  std::size_t from = 0) const {
+    const std::regex wanted(pattern);
+    for (std::size_t at = from; at < calls_.size(); ++at) {
+      if (calls_[at].name == name && std::regex_search(calls_[at].arguments, wanted)) return at;
+    }
+    return std::nullopt;
+  }
+  const TracedCall& operator[](std::size_t at) const { return calls_[at]; }
+
+ private:
+  std::vector<TracedCall> calls_;
+};
+
+class DurabilityTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  }
+
+  // Runs the program under strace in the work folder and returns the calls it made.
+  Trace traced_run() {
+    const fs::path trace = folder_.root / "trace.txt";
+    const testing::Command command = {
+        kStrace, "-f", "-qq", "-o", trace.string(), "-e",
+        "trace=openat,fdatasync,fsync,renameat2,rename,unlink,unlinkat", KOVRE_BINARY};
+    const testing::Ending ending =
+        testing::run_program(folder_.work, folder_.root / "run.txt", {}, command);
+    EXPECT_EQ(ending.exit, exited(0)) << ending.output;
+    return Trace(read_trace(trace));
+  }
+
+  testing::RunFolder folder_;
+};
+
+TEST_F(DurabilityTest, TheNewListIsOnTheDiskBeforeItsNameAndTheFolderAfter) {
+  const struct {
+    const char* what;
+    bool path_list;
+    bool backup;
+  } kFolders[] = {
+      {"a path list and an older backup", true, true},
+      {"a path list", true, false},
+      {"no path list", false, false},
+  };
+  for (const auto& folder : kFolders) {
+    SCOPED_TRACE(folder.what);
+    for (const auto& entry : fs::directory_iterator(folder_.work)) fs::remove(entry.path());
+    testing::write_file(folder_.work / "kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
+    testing::write_file(folder_.work / "AREAS.LST", testing::listing_of({"\\A", "\\B"}));
+    if (folder.path_list) testing::write_file(folder_.work / "PATHS.LST", "\\OLD\r\n");
+    if (folder.backup) testing::write_file(folder_.work / "PATHS.BAK", "\\OLDER\r\n");
+    const Trace trace = traced_run();
+
+    const auto created = trace.find("openat", R"("PATHS\.LST\+new", O_WRONLY)");
+    ASSERT_TRUE(created);
+    const std::string new_list = std::to_string(trace[*created].result);
+    const auto data_flushed = trace.find("fdatasync", "^" + new_list + "$", *created);
+    const auto named = trace.find("renameat2", R"("PATHS\.LST\+new", AT_FDCWD, "PATHS\.LST")");
+    ASSERT_TRUE(data_flushed);
+    ASSERT_TRUE(named);
+    EXPECT_LT(*data_flushed, *named);
+    const auto folder_opened = trace.find("openat", R"(^AT_FDCWD, "\.", .*O_DIRECTORY)", *named);
+    ASSERT_TRUE(folder_opened);
+    const std::string folder_fd = std::to_string(trace[*folder_opened].result);
+    EXPECT_TRUE(trace.find("fsync", "^" + folder_fd + "$", *folder_opened));
+    EXPECT_EQ(testing::read_file(folder_.work / "PATHS.LST"), "\\A\r\n\\B\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace kovre
