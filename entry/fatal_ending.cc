@@ -22,8 +22,15 @@ int end_with_report(const failure::FatalError& error, console::Console& console,
                     host::Keyboard& keyboard) {
   console.finish();
   console::Display& display = console.display();
-  display.write_through(failure::compose_report(error));
-  if (keyboard.interactive()) {
+  if (!keyboard.interactive()) {
+    display.write_through(failure::compose_report(error));
+    return failure::kFatalExitStatus;
+  }
+  // Single keys before anything is shown, so that no key typed from here on is echoed after
+  // the prompt; those typed before the pause ends are then dropped, so none answers it.
+  {
+    const host::SingleKeys single_keys(keyboard);
+    display.write_through(failure::compose_report(error));
     display.write_through(std::string(kLineEnd).append(kPrompt));
     keyboard.pause(kPromptPause);
     keyboard.discard_pending();
@@ -34,9 +41,10 @@ int end_with_report(const failure::FatalError& error, console::Console& console,
       display.write_through(kLineEnd);
       throw;
     }
+    // What else the key sent (an arrow's escape sequence) does not reach the shell.
     keyboard.discard_pending();
-    display.write_through(kLineEnd);
   }
+  display.write_through(kLineEnd);
   return failure::kFatalExitStatus;
 }
 

@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
     return entry::deliver(*answer);
   }
   host::install_interrupt_handlers();
+  // Before the screen: a console may take its keys from here on (host/windows).
+  const std::unique_ptr<host::Keyboard> keyboard = host::make_keyboard();
   host::StdoutOutput output;
   const bool terminal = host::stdout_shows_the_screen();
   const std::optional<console::TerminalSize> size =
@@ -56,7 +58,6 @@ int main(int argc, char** argv) {
       terminal ? host::make_terminal_display(output, screen.rows(), size)
                : std::make_unique<console::PlainDisplay>(output);
   console::Console console(screen, *display);
-  const std::unique_ptr<host::Keyboard> keyboard = host::make_keyboard();
   try {
     return run_and_report(console, *keyboard);
   } catch (const host::Interrupted& interrupted) {

@@ -17,6 +17,8 @@ class RecordingKeyboard final : public host::Keyboard {
  public:
   RecordingKeyboard(Log& log, bool interactive) : log_(log), interactive_(interactive) {}
   bool interactive() const override { return interactive_; }
+  void take_single_keys() override { log_.push_back("single keys"); }
+  void give_back_modes() override { log_.push_back("modes back"); }
   void pause(std::chrono::milliseconds duration) override {
     paused_for = duration;
     log_.push_back("pause");

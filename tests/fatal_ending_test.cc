@@ -55,16 +55,20 @@ class FatalEndingTest : public ::testing::Test {
   std::chrono::milliseconds pause_{0};
 };
 
+// Single keys come first, so no key typed as the report appears is echoed after the prompt,
+// and every key typed before the wait is dropped.
 TEST_F(FatalEndingTest, InteractiveConsolePromptsAndWaitsForOneKey) {
   EXPECT_EQ(report(true), 255);
   const Log expected = {
       "finish",
+      "single keys",
       "write " + compose_report(kError),
       "write \r\nAppuyez sur une touche pour retourner au syst\x8Ame",
       "pause",
       "discard",
       "wait",
       "discard",
+      "modes back",
       "write \r\n",
   };
   EXPECT_EQ(log_, expected);
@@ -85,12 +89,14 @@ TEST_F(FatalEndingTest, InterruptedKeyWaitEndsThePromptLineAndPropagates) {
   console_.finish();
   const Log expected = {
       "finish",
+      "single keys",
       "write " + compose_report(kError),
       "write \r\nAppuyez sur une touche pour retourner au syst\x8Ame",
       "pause",
       "discard",
       "wait",
       "write \r\n",
+      "modes back",
   };
   EXPECT_EQ(log_, expected);
 }

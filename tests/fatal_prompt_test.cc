@@ -1,6 +1,7 @@
 // The fatal report at a real terminal: the built program runs in a tmux pane of 80 by 25 on a
 // configuration file with one item, and the test reads the pane and types on it.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <thread>
 
 #include "eventually.h"
+#include "long_run.h"
+#include "program_run.h"
 #include "tmux_session.h"
 
 namespace kovre {
@@ -41,6 +44,14 @@ class FatalPromptTest : public testing::TmuxTest {
     return run;
   }
 
+  // What the pane shows after the prompt on its row: nothing, when no key was echoed.
+  static std::string after_prompt(const std::string& screen) {
+    const std::size_t prompt = screen.find(kPrompt);
+    if (prompt == std::string::npos) return "(no prompt)";
+    const std::size_t end = prompt + kPrompt.size();
+    return screen.substr(end, screen.find('\n', end) - end);
+  }
+
   // Status 255, and the terminal back in line mode with echo and signal keys.
   static void expect_fatal_end(const ProgramPane& pane) {
     ASSERT_TRUE(pane.ended()) << pane.screen();
@@ -70,8 +81,35 @@ TEST_F(FatalPromptTest, InteractiveRunWaitsForOneKey) {
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(pane.status(), "") << (early_key ? "the key typed early answered the prompt"
                                              : "the program did not wait");
+  EXPECT_EQ(after_prompt(pane.screen()), "") << "a key typed early was echoed";
   if (!early_key) std::printf("note: prompt seen too late for a key within the pause\n");
 
+  pane.keys("x");
+  expect_fatal_end(pane);
+}
+
+// Keys typed while the run converts, before anything fails, neither show after the prompt nor
+// answer it. The run is held stopped while they are typed and its path list's name taken, so
+// it surely fails (error 58, the rename refused) after they were typed.
+TEST_F(FatalPromptTest, KeysTypedDuringTheRunAreDropped) {
+  const testing::LongRun long_run(folder_.work, testing::kCutShortRecords);
+  const ProgramPane pane = start("kovre");
+  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
+  pane.signal(SIGSTOP);
+  ASSERT_TRUE(eventually([&] { return testing::process_state(pane.pid()) == 'T'; }));
+  pane.keys("abc");
+  pane.keys("Enter");
+  write_file(folder_.work / "PATHS.LST", "taken\r\n");
+  pane.signal(SIGCONT);
+
+  std::string screen;
+  ASSERT_TRUE(eventually([&] { return (screen = pane.screen()).find(kPrompt) != std::string::npos; },
+                         20s))
+      << screen;
+  EXPECT_NE(screen.find("Ce fichier existe"), std::string::npos) << screen;
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(pane.status(), "") << "a key typed during the run answered the prompt";
+  EXPECT_EQ(after_prompt(pane.screen()), "") << pane.screen();
   pane.keys("x");
   expect_fatal_end(pane);
 }

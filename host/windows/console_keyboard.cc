@@ -17,25 +17,6 @@ bool is_console(HANDLE handle) {
   return GetConsoleMode(handle, &mode) != 0;
 }
 
-// Raw input while it lives: no line editing, no echo, and Ctrl-C read as a key rather than
-// taken by the system, so that it answers the prompt. The console's own mode comes back
-// however the wait ends.
-class RawInputMode {
- public:
-  RawInputMode() : active_(GetConsoleMode(input(), &saved_) != 0) {
-    if (active_) SetConsoleMode(input(), 0);
-  }
-  RawInputMode(const RawInputMode&) = delete;
-  RawInputMode& operator=(const RawInputMode&) = delete;
-  ~RawInputMode() {
-    if (active_) SetConsoleMode(input(), saved_);
-  }
-
- private:
-  DWORD saved_ = 0;
-  bool active_;
-};
-
 // Shift, Ctrl and Alt pressed alone are not keystrokes.
 bool is_keystroke(const INPUT_RECORD& record) {
   if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) return false;
@@ -45,8 +26,29 @@ bool is_keystroke(const INPUT_RECORD& record) {
 
 }  // namespace
 
+// Wine's console in a terminal leaves the terminal in line mode with echo until the program
+// first waits on its input: until then the terminal itself echoes each key (Ctrl-C as ^C)
+// over the screen and holds it back, to hand it over once the wait comes. Waiting at once (for
+// no time) makes the console take the keys itself, unechoed, from the start of the run. A
+// console of Windows echoes nothing that is not read, and the wait changes nothing there.
+ConsoleKeyboard::ConsoleKeyboard() { WaitForSingleObject(input(), 0); }
+
 bool ConsoleKeyboard::interactive() const {
   return is_console(input()) && is_console(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+// Raw input: no line editing, no echo, and Ctrl-C read as a key rather than taken by the
+// system, so that it answers the prompt.
+void ConsoleKeyboard::take_single_keys() {
+  DWORD mode = 0;
+  if (GetConsoleMode(input(), &mode) == 0) return;
+  saved_ = mode;
+  SetConsoleMode(input(), 0);
+}
+
+void ConsoleKeyboard::give_back_modes() {
+  if (saved_) SetConsoleMode(input(), *saved_);
+  saved_.reset();
 }
 
 void ConsoleKeyboard::pause(std::chrono::milliseconds duration) {
@@ -59,7 +61,6 @@ void ConsoleKeyboard::discard_pending() { FlushConsoleInputBuffer(input()); }
 // the wait with Interrupted. Mouse, focus and size events are not keys; a failed read ends
 // the wait.
 void ConsoleKeyboard::wait_key() {
-  const RawInputMode mode;
   const HANDLE waits[] = {interrupt_event(), input()};
   for (;;) {
     const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);

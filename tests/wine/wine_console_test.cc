@@ -2,8 +2,13 @@
 // screen and scrollback as the Linux build, Ctrl-C and the key prompt.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -150,6 +155,8 @@ TEST_F(WineConsole, CtrlCEndsTheConversion) {
   ASSERT_EQ(run.keys("C-c"), 0);
   ASSERT_TRUE(run.ended()) << run.screen();
   EXPECT_EQ(run.status(), "130");
+  // The console takes the keys itself from the start, so the terminal echoes none.
+  EXPECT_EQ(run.screen().find("^C"), std::string::npos) << run.screen();
   run_files.expect_files(testing::LongRunEnd::kInterrupted);
 }
 
@@ -179,6 +186,59 @@ TEST_F(WineConsole, KeyPromptWaitsForOneKey) {
     ASSERT_EQ(run.keys(keys), 0);
     ASSERT_TRUE(run.ended()) << run.screen();
     EXPECT_EQ(run.status(), status);
+  }
+}
+
+// No key typed before the prompt's pause ends is echoed after it or answers it: one typed as
+// the run converts (held stopped meanwhile, its path list's name taken so that it fails with
+// error 58), and one typed as the prompt appears.
+TEST_F(WineConsole, KeysTypedBeforeThePromptAreDropped) {
+  constexpr std::string_view kPrompt = "Appuyez sur une touche pour retourner au système";
+  const auto after_prompt = [&](const std::string& screen) {
+    const std::size_t prompt = screen.find(kPrompt);
+    if (prompt == std::string::npos) return std::string("(no prompt)");
+    const std::size_t end = prompt + kPrompt.size();
+    return testing::without_trailing_blanks(screen.substr(end, screen.find('\n', end) - end));
+  };
+  for (const bool during_the_run : {true, false}) {
+    SCOPED_TRACE(during_the_run ? "typed during the run" : "typed as the prompt appears");
+    const std::string name = during_the_run ? "typed-early" : "typed-at-prompt";
+    const fs::path work = during_the_run ? folder_.root / name : put_files(name, "", "PATHS.LST\n");
+    std::optional<testing::LongRun> long_run;
+    if (during_the_run) long_run.emplace(work, testing::kCutShortRecords);
+    ProgramPane run = pane(name, work);
+    ASSERT_TRUE(run.start(windows_run({})));
+    bool typed = false;
+    if (during_the_run) {
+      ASSERT_TRUE(testing::eventually([&] { return long_run->converting(); })) << run.screen();
+      run.signal(SIGSTOP);
+      ASSERT_TRUE(testing::eventually([&] { return testing::process_state(run.pid()) == 'T'; }));
+      ASSERT_EQ(run.keys("abc"), 0);
+      write_file(work / "PATHS.LST", "taken\r\n");
+      run.signal(SIGCONT);
+      typed = true;
+    }
+    std::string screen;
+    auto last_without_prompt = std::chrono::steady_clock::now();
+    ASSERT_TRUE(testing::eventually([&] {
+      screen = run.screen();
+      if (screen.find(kPrompt) != std::string::npos) return true;
+      last_without_prompt = std::chrono::steady_clock::now();
+      return false;
+    }, std::chrono::seconds(20))) << screen;
+    // Only while the pause surely lasts, or the check would hang on the timing.
+    if (!during_the_run &&
+        std::chrono::steady_clock::now() - last_without_prompt < std::chrono::milliseconds(250)) {
+      ASSERT_EQ(run.keys("a"), 0);
+      typed = true;
+    }
+    if (!typed) std::printf("note: prompt seen too late for a key within the pause\n");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(run.status().empty()) << "a key typed early answered the prompt";
+    EXPECT_EQ(after_prompt(run.screen()), "") << run.screen();
+    ASSERT_EQ(run.keys("x"), 0);
+    ASSERT_TRUE(run.ended()) << run.screen();
+    EXPECT_EQ(run.status(), "255");
   }
 }
 
