@@ -19,13 +19,14 @@ Before every timed run the folder holds a path list and a backup as large as the
 written out to disk (the previous run's new list and backup, or written by the bench), so
 each run really moves the one aside, renames the other and deletes the older backup. With
 --cold the listing and those files are also dropped from the page cache. The runs are
-interleaved (each round runs every case once, in a rotating order), every time is taken the
-same way inside the shell that starts the program, and the medians are compared with the
-aims. After each run the folder must hold the new list and the backup, both of the new list's
-size, and nothing else the run made. Each 80x12 pane's scrollback is checked after each of its
-runs: it must end in the last status rows of the run, in order and without a gap. Peak memory
-is that of one more, untimed, run of kovre > run.log and of the floor, whose path lists must
-be the same bytes (and kovre.exe's too).
+interleaved (each round runs every case once, in a rotating order) and every time is taken
+the same way, inside the shell that starts the program. A ratio is the median over the
+rounds of the ratio of one round's two runs, so the machine's drift from round to round
+cancels out; each is compared with its aim. After each run the folder must hold the new list
+and the backup, both of the new list's size, and nothing else the run made. Each 80x12
+pane's scrollback is checked after each of its runs: it must end in the last status rows of
+the run, in order and without a gap. Peak memory is that of one more, untimed, run of
+kovre > run.log and of the floor, whose path lists must be the same bytes (and kovre.exe's).
 
   python3 bench/speed.py [--records 1000000,10000000] [--rounds 5] [--build build]
                          [--windows-build build-windows] [--no-tmux] [--no-wine] [--cold]
@@ -369,21 +370,29 @@ def main():
     if len(sizes) > 1:
         print("(ns/record: the difference from %d to %d records)" % (sizes[0], sizes[-1]))
 
+    def paired(records, measured, against, combine):
+        """The median over the rounds of combine(measured, against), each pair from one
+        round, so that the machine's drift from round to round cancels out."""
+        return statistics.median(combine(a, b) for a, b in zip(times[(records, measured)],
+                                                               times[(records, against)]))
+
     if args.flush_cost:
         print()
         for records in sizes:
-            floor_time = median[(records, "floor")]
-            print("%d records: flushing costs the floor %.0f ms (%.0f ms with early write-back)"
-                  % (records, (floor_time - median[(records, "floor, no flush")]) * 1000,
-                     (median[(records, "floor, write-back")]
-                      - median[(records, "floor, no flush")]) * 1000))
+            print("%d records: flushing costs the floor %.0f ms (%.0f ms with early write-back);"
+                  " medians of the differences in each round" % (
+                      records,
+                      paired(records, "floor", "floor, no flush", lambda a, b: a - b) * 1000,
+                      paired(records, "floor, write-back", "floor, no flush",
+                             lambda a, b: a - b) * 1000))
 
-    print("\n%-36s %10s %8s %8s" % ("ratio of medians", "records", "measured", "aim"))
+    print("\n%-36s %10s %8s %8s" % ("median of the ratios in each round", "records", "measured",
+                                     "aim"))
     for measured, against, aim, what in AIMS:
         if measured not in cases:
             continue
         for records in sizes:
-            ratio = median[(records, measured)] / median[(records, against)]
+            ratio = paired(records, measured, against, lambda a, b: a / b)
             print("%-36s %10d %8.2f %8s  %s" % (
                 "%s / %s" % (measured, against), records, ratio, "<= %.2f" % aim,
                 ("met" if ratio <= aim else "NOT MET") + ("" if what == "aim" else " (stretch)")))
