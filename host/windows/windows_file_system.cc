@@ -246,6 +246,12 @@ ErrorNumber WindowsFileSystem::rename(const std::string& from, const std::string
       found != kNoError) {
     return found;
   }
+  // The move would give a file a name it already has (in the same case, or another), so that
+  // target, which exists, is refused as every existing target is.
+  if (const std::optional<FileIdentity> source = identity_of(from_path.value);
+      source && source == identity_of(to_path.value)) {
+    return error::kFileAlreadyExists;
+  }
   // The move neither replaces a file nor copies across volumes, and returns only once the
   // folder's new entries are on the disk.
   if (!MoveFileExW(from_path.value.c_str(), to_path.value.c_str(), MOVEFILE_WRITE_THROUGH)) {
