@@ -1,6 +1,8 @@
 // A file system in memory for tests: files by name, the calls made, and any call made to fail
 // with a chosen error number (the Nth remove fails with 75) or preceded by a hook that
-// changes the files between two calls.
+// changes the files between two calls. Otherwise it answers as the hosts do (the contract in
+// file_system_contract_test.cc holds it to that): names checked as a host checks them, a
+// missing folder, the temporary name and its file, one holder of a lock.
 #pragma once
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -18,6 +21,7 @@
 
 #include "cp850/cp850.h"
 #include "failure/error_number.h"
+#include "host/dos_name.h"
 #include "host/file_system.h"
 
 namespace kovre::testing {
@@ -86,8 +90,13 @@ class FakeFileSystem final : public host::FileSystem {
   std::set<std::string> open_outputs;
   // The calls made but reads and writes: "measure NAME", "remove NAME", "rename FROM TO",
   // "open_input NAME", "create_output NAME", "close NAME", "same_file A B", "lock NAME",
-  // "flush_folder NAME".
+  // "flush_folder NAME". A temporary name is logged as the file it stands for
+  // (C:\DATA\PATHS.LST+new).
   std::vector<std::string> log;
+  // Folders, by name as the program writes them: besides the current folder and a drive's, a
+  // folder exists when it is here or once a file has been in it (it stays when its last file
+  // goes, as a real one does).
+  std::set<std::string> folders;
   // Names another process holds the lock of.
   std::set<std::string> locked_elsewhere;
   // Runs before every call but reads and writes, with the call's log entry.
@@ -104,76 +113,132 @@ class FakeFileSystem final : public host::FileSystem {
   void fail(const std::string& entry, ErrorNumber number) { failing_entries_[entry] = number; }
   bool exists(const std::string& name) const { return files.contains(find(name)); }
   const std::string& file(const std::string& name) const { return files.at(find(name)); }
+  // The names of the files in the folder ("" for the current one), by any spelling of it.
+  std::set<std::string> entries(const std::string& folder) const {
+    std::set<std::string> names;
+    const std::string wanted = folder.empty() ? "" : key(folder);
+    for (const auto& [name, bytes] : files) {
+      if (folder_key(name) == wanted) names.insert(name.substr(folder_part(name).size()));
+    }
+    return names;
+  }
+  // The name as the log shows it: a temporary name as the file it stands for.
+  std::string logged(const std::string& name) { return is_temporary(name) ? resolve(name) : name; }
 
   host::Outcome<std::uint64_t> measure(const std::string& name) override {
-    if (const ErrorNumber error = enter(Call::kMeasure, "measure " + name)) return {0, error};
+    if (const ErrorNumber error = enter(Call::kMeasure, "measure " + logged(name))) {
+      return {0, error};
+    }
+    if (const ErrorNumber error = look_up(name)) return {0, error};
     const auto found = files.find(resolve(name));
     if (found == files.end()) return {0, failure::error::kFileNotFound};
     return {found->second.size()};
   }
 
   ErrorNumber remove(const std::string& name) override {
-    if (const ErrorNumber error = enter(Call::kRemove, "remove " + name)) return error;
-    return files.erase(resolve(name)) == 1 ? failure::kNoError : failure::error::kFileNotFound;
+    if (const ErrorNumber error = enter(Call::kRemove, "remove " + logged(name))) return error;
+    if (const ErrorNumber error = look_up(name)) return error;
+    if (files.erase(resolve(name)) == 0) return failure::error::kFileNotFound;
+    lock_holders_.erase(key(resolve(name)));
+    return failure::kNoError;
   }
 
+  // As on the hosts: both names checked, then the source found, then the target's folder.
   ErrorNumber rename(const std::string& from, const std::string& to) override {
-    if (const ErrorNumber error = enter(Call::kRename, "rename " + from + " " + to)) return error;
+    if (const ErrorNumber error =
+            enter(Call::kRename, "rename " + logged(from) + " " + logged(to))) {
+      return error;
+    }
+    if (const ErrorNumber error = name_error(from)) return error;
+    if (const ErrorNumber error = name_error(to)) return error;
+    if (const ErrorNumber error = look_up(from)) return error;
     const auto source = files.find(resolve(from));
     if (source == files.end()) return failure::error::kFileNotFound;
+    if (const ErrorNumber error = look_up(to)) return error;
     if (files.contains(resolve(to))) return failure::error::kFileAlreadyExists;
     std::string bytes = std::move(source->second);
     files.erase(source);
+    lock_holders_.erase(key(resolve(from)));
     files[resolve(to)] = std::move(bytes);
     return failure::kNoError;
   }
 
   host::Outcome<std::unique_ptr<host::InputFile>> open_input(const std::string& name) override {
-    if (const ErrorNumber error = enter(Call::kOpenInput, "open_input " + name)) {
+    if (const ErrorNumber error = enter(Call::kOpenInput, "open_input " + logged(name))) {
       return {nullptr, error};
     }
+    if (const ErrorNumber error = look_up(name)) return {nullptr, error};
     const auto found = files.find(resolve(name));
     if (found == files.end()) return {nullptr, failure::error::kFileNotFound};
     return {std::make_unique<StringInput>(found->second, read_chunk, &plan)};
   }
 
   host::Outcome<std::unique_ptr<host::OutputFile>> create_output(const std::string& name) override {
-    if (const ErrorNumber error = enter(Call::kCreateOutput, "create_output " + name)) {
+    if (const ErrorNumber error = enter(Call::kCreateOutput, "create_output " + logged(name))) {
       return {nullptr, error};
     }
+    if (const ErrorNumber error = look_up(name)) return {nullptr, error};
     files[resolve(name)].clear();
     open_outputs.insert(resolve(name));
     return {std::make_unique<Output>(*this, resolve(name))};
   }
 
   bool same_file(const std::string& a, const std::string& b) override {
-    log.push_back("same_file " + a + " " + b);
+    log.push_back("same_file " + logged(a) + " " + logged(b));
+    if (a == b) return true;
+    if (name_error(a) != failure::kNoError || name_error(b) != failure::kNoError) return false;
     return files.contains(resolve(a)) && resolve(a) == resolve(b);
   }
 
   ErrorNumber flush_folder(const std::string& name) override {
-    return enter(Call::kFlushFolder, "flush_folder " + name);
+    return enter(Call::kFlushFolder, "flush_folder " + logged(name));
   }
 
   std::string spelling(const std::string& name) override { return resolve(name); }
-  std::string temporary_name(const std::string& name) override { return name + "+new"; }
+  // The name and a NUL byte, which no name the program reads can hold, as on the hosts; it
+  // stands for the named file's name upper-cased and "+new", in the named file's folder.
+  std::string temporary_name(const std::string& name) override { return name + kTemporaryMark; }
 
-  // Logged as "lock NAME", and "unlock NAME" when released; null for a name in locked_elsewhere.
+  // Logged as "lock NAME", and "unlock NAME" when released; null for a name in locked_elsewhere
+  // or one another lock of this file system holds. As on the hosts, the lock lives on the
+  // temporary file, made empty when missing, and holds nothing once that file is renamed or
+  // removed; where that file cannot be made, the lock holds nothing.
   std::unique_ptr<host::Lock> lock(const std::string& name) override {
     log.push_back("lock " + name);
     if (locked_elsewhere.contains(name)) return nullptr;
-    return std::make_unique<Held>(log, name);
+    learn_folders();
+    const std::string temporary = temporary_name(name);
+    if (look_up(temporary) != failure::kNoError) return std::make_unique<Held>(*this, name, "");
+    const std::string held = key(resolve(temporary));
+    if (lock_holders_.contains(held)) return nullptr;
+    files.try_emplace(resolve(temporary));
+    return std::make_unique<Held>(*this, name, held);
   }
 
  private:
+  static constexpr char kTemporaryMark = '\0';
+
+  // Holds the temporary file's key (none where no lock could be had) while that file keeps
+  // its name.
   class Held final : public host::Lock {
    public:
-    Held(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
-    ~Held() override { log_.push_back("unlock " + name_); }
+    Held(FakeFileSystem& files, std::string name, std::string held)
+        : files_(files), name_(std::move(name)), held_(std::move(held)), id_(++files.last_lock_) {
+      if (!held_.empty()) files_.lock_holders_[held_] = id_;
+    }
+    ~Held() override {
+      files_.log.push_back("unlock " + name_);
+      const auto holder = files_.lock_holders_.find(held_);
+      if (holder != files_.lock_holders_.end() && holder->second == id_) {
+        files_.lock_holders_.erase(holder);
+      }
+    }
 
    private:
-    std::vector<std::string>& log_;
+    FakeFileSystem& files_;
     std::string name_;
+    std::string held_;
+    int id_;
   };
 
   // Appends to the file as it writes, so a test sees what a failure leaves behind.
@@ -204,30 +269,125 @@ class FakeFileSystem final : public host::FileSystem {
     std::string name_;
   };
 
+  static bool is_temporary(const std::string& name) { return name.ends_with(kTemporaryMark); }
+  static std::string named_by(const std::string& temporary) {
+    return temporary.substr(0, temporary.size() - 1);
+  }
+
+  // The name's parts as a host reads them, or nothing for a name a host refuses.
+  static std::optional<host::DosName> parsed(const std::string& name) {
+    failure::Outcome<host::DosName> dos = host::parse_dos_name(name, host::DriveLetters::kAccepted);
+    if (dos.error != failure::kNoError) return std::nullopt;
+    std::erase(dos.value.components, ".");
+    return std::move(dos.value);
+  }
+
+  // One spelling for every spelling of a name (any case, either separator), and of its folder.
+  static std::string key(const host::DosName& dos, std::size_t parts) {
+    std::string key;
+    if (dos.drive != '\0') key = {dos.drive, ':'};
+    if (dos.from_root) key += '\\';
+    for (std::size_t i = 0; i < parts; ++i) key += (i > 0 ? "\\" : "") + dos.components[i];
+    return cp850::upper(key);
+  }
+  static std::string key(const std::string& name) {
+    if (const std::optional<host::DosName> dos = parsed(name)) {
+      return key(*dos, dos->components.size());
+    }
+    std::string key = cp850::upper(name);
+    std::replace(key.begin(), key.end(), '/', '\\');
+    return key;
+  }
+
+  static std::string folder_part(const std::string& name) {
+    const std::size_t end = name.find_last_of("\\/:");
+    return end == std::string::npos ? "" : name.substr(0, end + 1);
+  }
+  // "" for a name in the current folder.
+  static std::string folder_key(const std::string& name) {
+    std::string folder = folder_part(name);
+    // The separator after a folder goes; a root's, or a drive's colon, stays.
+    if (folder.size() > 1 && folder.back() != ':' && folder[folder.size() - 2] != ':') {
+      folder.pop_back();
+    }
+    return folder.empty() ? "" : key(folder);
+  }
+
+  // The temporary file of the named file, whose name is found as named_found: in its folder,
+  // spelt as a file here spells that folder, and the one here whatever its spelling.
+  std::string temporary_file(const std::string& named_found, const std::string& named) const {
+    const std::optional<host::DosName> dos = parsed(named);
+    if (!dos) return named_found + "+new";
+    const std::string made =
+        folder_part(named_found) + cp850::upper(dos->components.back()) + "+new";
+    for (const auto& [existing, bytes] : files) {
+      if (key(existing) == key(made)) return existing;
+    }
+    return made;
+  }
+
+  // A name that finds no file, with its folder spelt as a file here spells it.
+  std::string in_folder_as_here(const std::string& name) const {
+    for (const auto& [existing, bytes] : files) {
+      if (folder_key(existing) == folder_key(name)) {
+        return folder_part(existing) + name.substr(folder_part(name).size());
+      }
+    }
+    return name;
+  }
+
+  // kBadFileName for a name a host refuses, as the hosts check names before anything else.
+  static ErrorNumber name_error(const std::string& name) {
+    const std::string named = is_temporary(name) ? named_by(name) : name;
+    return parsed(named) ? failure::kNoError : failure::error::kBadFileName;
+  }
+
+  // What a host finds before it looks for the file itself: a name it refuses, or a folder
+  // that is not there.
+  ErrorNumber look_up(const std::string& name) {
+    if (const ErrorNumber error = name_error(name)) return error;
+    const std::optional<host::DosName> dos = parsed(is_temporary(name) ? named_by(name) : name);
+    if (dos->components.size() <= 1) return failure::kNoError;
+    const std::string folder = key(*dos, dos->components.size() - 1);
+    if (known_folders_.contains(folder)) return failure::kNoError;
+    for (const std::string& made : folders) {
+      if (key(made) == folder) return failure::kNoError;
+    }
+    return failure::error::kPathNotFound;
+  }
+
+  // The folders of the files now here stay known.
+  void learn_folders() {
+    for (const auto& [name, bytes] : files) known_folders_.insert(folder_key(name));
+  }
+
   // The file the program's name means: found once, as a host file system finds it, and then
   // the same for the rest of the run, even once that file is renamed or deleted.
   std::string resolve(const std::string& name) {
+    if (is_temporary(name)) return temporary_file(resolve(named_by(name)), named_by(name));
     return resolved_.try_emplace(name, find(name)).first->second;
   }
 
-  // An alias, then a file of exactly that name, then one whose name differs only in case; a
-  // name that finds none stands for itself.
+  // An alias, then a file of exactly that name, then one whose name differs only in case or
+  // separators; a name that finds none stands for itself in its folder as spelt here.
   std::string find(const std::string& name) const {
-    const std::string wanted = cp850::upper(name);
+    if (is_temporary(name)) return temporary_file(find(named_by(name)), named_by(name));
+    const std::string wanted = key(name);
     for (const auto& [alias, file] : aliases) {
-      if (cp850::upper(alias) == wanted) return file;
+      if (key(alias) == wanted) return file;
     }
     if (files.contains(name)) return name;
     for (const auto& [existing, bytes] : files) {
-      if (cp850::upper(existing) == wanted) return existing;
+      if (key(existing) == wanted) return existing;
     }
-    return name;
+    return in_folder_as_here(name);
   }
 
   std::map<std::string, std::string> resolved_;
 
   ErrorNumber enter(Call call, std::string entry) {
     if (before) before(entry);
+    learn_folders();
     const auto failing = failing_entries_.find(entry);
     log.push_back(std::move(entry));
     const ErrorNumber planned = plan.next(call);
@@ -235,6 +395,10 @@ class FakeFileSystem final : public host::FileSystem {
   }
 
   std::map<std::string, ErrorNumber> failing_entries_;
+  std::set<std::string> known_folders_;
+  // The key of each temporary file locked, and the lock that holds it.
+  std::map<std::string, int> lock_holders_;
+  int last_lock_ = 0;
 };
 
 }  // namespace kovre::testing

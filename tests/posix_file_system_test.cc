@@ -1,3 +1,6 @@
+// The POSIX file system on a scratch folder, in what only this host does: symlinks, FIFOs,
+// devices, modes, the system's limits, names without drive letters. What every file system
+// promises is checked in file_system_contract_test.cc.
 #include "host/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +11,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <string>
 
+#include "file_operations.h"
 #include "host/buffered_output_file.h"
 #include "scratch_folder.h"
 
@@ -41,35 +44,11 @@ class PosixFileSystemTest : public ::testing::Test {
   PosixFileSystem files_;
 };
 
-struct Operation {
-  const char* what;
-  std::function<ErrorNumber(PosixFileSystem&, const std::string&)> call;
-};
-
-const Operation kOperations[] = {
-    {"measure", [](PosixFileSystem& files, const auto& name) { return files.measure(name).error; }},
-    {"remove", [](PosixFileSystem& files, const auto& name) { return files.remove(name); }},
-    {"rename",
-     [](PosixFileSystem& files, const auto& name) { return files.rename(name, "MOVED"); }},
-    {"open_input",
-     [](PosixFileSystem& files, const auto& name) { return files.open_input(name).error; }},
-    {"create_output",
-     [](PosixFileSystem& files, const auto& name) { return files.create_output(name).error; }},
-};
-
-// A missing file is not found, and nothing is made for it: not the file, nor the target of a
-// symlink that points nowhere.
-TEST_F(PosixFileSystemTest, MeasureGivesTheLengthAndCreatesNothing) {
-  write_file("kovre.cnf", "A,B\r\n");
-  write_file("empty.lst", "");
+// A symlink that points nowhere is a missing file, and measuring it makes nothing: not the
+// symlink's target either.
+TEST_F(PosixFileSystemTest, MeasureCreatesNoSymlinksTarget) {
   fs::create_symlink("nowhere.lst", "dangling.lst");
   const std::set<std::string> before = entries();
-  EXPECT_EQ(files_.measure("KOVRE.CNF").value, 5u);
-  EXPECT_EQ(read_file("kovre.cnf"), "A,B\r\n");
-  const Outcome<std::uint64_t> empty = files_.measure("EMPTY.LST");
-  EXPECT_EQ(empty.error, kNoError);
-  EXPECT_EQ(empty.value, 0u);
-  EXPECT_EQ(files_.measure("NEW.LST").error, error::kFileNotFound);
   EXPECT_EQ(files_.measure("DANGLING.LST").error, error::kFileNotFound);
   EXPECT_EQ(entries(), before);
 }
@@ -97,7 +76,7 @@ TEST_F(PosixFileSystemTest, RefusesAnythingButARegularFile) {
   fs::create_directory_symlink("folder", "folder-link");
   const std::set<std::string> before = entries();
   for (const char* name : {"FOLDER", "PIPE", "DEVICE", "FOLDER-LINK", "."}) {
-    for (const Operation& operation : kOperations) {
+    for (const testing::FileOperation& operation : testing::kFileOperations) {
       EXPECT_EQ(operation.call(files_, name), error::kPathFileAccessError)
           << operation.what << " " << name;
     }
@@ -121,64 +100,16 @@ TEST_F(PosixFileSystemTest, ReadOnlyFileIsNeitherDeletedNorOverwritten) {
   EXPECT_FALSE(fs::exists("other.bak"));
 }
 
-TEST_F(PosixFileSystemTest, RenameNeverReplacesAFile) {
-  write_file("paths.lst", "list");
-  write_file("paths.bak", "backup");
-  EXPECT_EQ(files_.rename("PATHS.LST", "PATHS.BAK"), error::kFileAlreadyExists);
-  EXPECT_EQ(files_.rename("PATHS.LST", "PATHS.LST"), error::kFileAlreadyExists);
-  EXPECT_EQ(read_file("paths.lst"), "list");
-  EXPECT_EQ(read_file("paths.bak"), "backup");
-
-  EXPECT_EQ(files_.rename("PATHS.LST", "PATHS.OLD"), kNoError);
-  EXPECT_EQ(entries(), (std::set<std::string>{"PATHS.OLD", "paths.bak"}));
-  EXPECT_EQ(read_file("PATHS.OLD"), "list");
-}
-
-// None of these finds what it needs, and none leaves anything behind.
-TEST_F(PosixFileSystemTest, ReportsMissingFilesAndDirectories) {
-  write_file("file", "");
+// Names longer than the system takes, a part of one or the whole, are bad names; nothing is
+// left behind.
+TEST_F(PosixFileSystemTest, NamesOverTheSystemsLimitsAreBadNames) {
   const std::string long_component(300, 'A');
   std::string long_path;
   for (int i = 0; i < 2100; ++i) long_path += "A\\";
   long_path += "X";
-  struct Case {
-    std::function<ErrorNumber()> call;
-    ErrorNumber error;
-  };
-  const Case kCases[] = {
-      {[&] { return files_.measure("NODIR\\X").error; }, error::kPathNotFound},
-      {[&] { return files_.measure("FILE\\X").error; }, error::kPathNotFound},
-      {[&] { return files_.measure(long_component).error; }, error::kBadFileName},
-      {[&] { return files_.measure(long_path).error; }, error::kBadFileName},
-      {[&] { return files_.open_input("GONE").error; }, error::kFileNotFound},
-      {[&] { return files_.open_input("NODIR\\X").error; }, error::kPathNotFound},
-      {[&] { return files_.create_output("NODIR\\X").error; }, error::kPathNotFound},
-      {[&] { return files_.remove("GONE"); }, error::kFileNotFound},
-      {[&] { return files_.remove("NODIR\\X"); }, error::kPathNotFound},
-      {[&] { return files_.rename("GONE", "NEW"); }, error::kFileNotFound},
-      {[&] { return files_.rename("NODIR\\X", "NEW"); }, error::kPathNotFound},
-      {[&] { return files_.rename("FILE", "NODIR\\X"); }, error::kPathNotFound},
-  };
-  int case_number = 0;
-  for (const Case& c : kCases) EXPECT_EQ(c.call(), c.error) << "case " << ++case_number;
-  EXPECT_EQ(entries(), std::set<std::string>{"file"});
-}
-
-TEST_F(PosixFileSystemTest, InputIsReadAsItIs) {
-  write_file("areas.lst", "0123456789");
-  Outcome<std::unique_ptr<InputFile>> input = files_.open_input("AREAS.LST");
-  ASSERT_EQ(input.error, kNoError);
-  char buffer[4];
-  std::string read;
-  std::vector<std::size_t> counts;
-  for (Outcome<std::size_t> got; (got = input.value->read(buffer)).value > 0;) {
-    ASSERT_EQ(got.error, kNoError);
-    counts.push_back(got.value);
-    read.append(buffer, got.value);
-  }
-  EXPECT_EQ(counts, (std::vector<std::size_t>{4, 4, 2}));
-  EXPECT_EQ(read, "0123456789");
-  EXPECT_EQ(read_file("areas.lst"), "0123456789");
+  EXPECT_EQ(files_.measure(long_component).error, error::kBadFileName);
+  EXPECT_EQ(files_.measure(long_path).error, error::kBadFileName);
+  EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(PosixFileSystemTest, OutputIsBufferedUntilFullOrClosed) {
@@ -235,53 +166,15 @@ TEST_F(PosixFileSystemTest, FullFileKeepsTheBytesWrittenBeforeIt) {
   EXPECT_EQ(read_file("FULL.TXT"), lines.substr(0, limit));
 }
 
-// The path list is moved to its backup, written anew under its temporary name and renamed to
-// the name it had.
-TEST_F(PosixFileSystemTest, RotationKeepsThePathListsHostName) {
-  write_file("paths.lst", "old\r\n");
-  EXPECT_EQ(files_.measure("PATHS.LST").value, 5u);
-  EXPECT_EQ(files_.measure("PATHS.BAK").error, error::kFileNotFound);
-  EXPECT_EQ(files_.rename("PATHS.LST", "PATHS.BAK"), kNoError);
-  const std::string temporary = files_.temporary_name("PATHS.LST");
-  Outcome<std::unique_ptr<OutputFile>> output = files_.create_output(temporary);
-  ASSERT_EQ(output.error, kNoError);
-  EXPECT_EQ(output.value->write("new\r\n"), kNoError);
-  EXPECT_EQ(output.value->close(), kNoError);
-  EXPECT_EQ(entries(), (std::set<std::string>{"PATHS.BAK", "PATHS.LST+new"}));
-  EXPECT_EQ(files_.rename(temporary, "PATHS.LST"), kNoError);
-  EXPECT_EQ(entries(), (std::set<std::string>{"PATHS.BAK", "paths.lst"}));
-  EXPECT_EQ(read_file("PATHS.BAK"), "old\r\n");
-  EXPECT_EQ(read_file("paths.lst"), "new\r\n");
-}
-
-// In the named file's folder, upper-cased whatever the case it is written in or the file found
-// there has, and out of reach of any name: no spelling of it finds the temporary file.
-TEST_F(PosixFileSystemTest, TemporaryNameIsTheUpperCasedNameAndPlusNewInItsFolder) {
-  fs::create_directory("data");
-  write_file("data/paths.lst", "");
-  const struct {
-    const char* name;
-    const char* host_name;
-  } kCases[] = {
-      {"PATHS.LST", "PATHS.LST+new"},
-      {"DATA\\PATHS.LST", "data/PATHS.LST+new"},
-      {"data/paths.lst", "data/PATHS.LST+new"},
-      {"DATA\\r\x82sum\x82.lst", "data/RÉSUMÉ.LST+new"},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const std::string temporary = files_.temporary_name(c.name);
-    ASSERT_EQ(files_.create_output(temporary).error, kNoError);
-    EXPECT_TRUE(fs::is_regular_file(c.host_name));
-    EXPECT_EQ(files_.measure(temporary).value, 0u);
-    EXPECT_EQ(files_.remove(temporary), kNoError);
-    EXPECT_FALSE(fs::exists(c.host_name));
-  }
-  // A name the program reads cannot reach it.
-  write_file("PATHS.LST+new", "");
-  EXPECT_EQ(files_.open_input("PATHS.LST+NEW").error, error::kBadFileName);
+// Names on this host have no drive letter: such a name leads to no file, no temporary file
+// and no lock.
+TEST_F(PosixFileSystemTest, NamesWithADriveLetterLeadNowhere) {
+  write_file("paths.lst", "");
   EXPECT_EQ(files_.create_output(files_.temporary_name("C:PATHS.LST")).error,
             error::kDeviceUnavailable);
+  EXPECT_NE(files_.lock("C:\\PATHS.LST"), nullptr);
+  EXPECT_FALSE(files_.same_file("C:PATHS.LST", "PATHS.LST"));
+  EXPECT_EQ(entries(), std::set<std::string>{"paths.lst"});
 }
 
 // The temporary name is the program's own, next to the path list in a folder others may write
@@ -299,52 +192,6 @@ TEST_F(PosixFileSystemTest, OutputIsNeverWrittenThroughASymlink) {
   }
   EXPECT_EQ(read_file("victim"), "kept");
   EXPECT_EQ(entries(), (std::set<std::string>{"victim"}));
-}
-
-// One holder at a time for a path list, however it is written: the lock lives on the
-// temporary file, which it makes, and goes with the descriptor, so nothing stale is left.
-TEST_F(PosixFileSystemTest, APathListIsLockedByOneHolderAtATime) {
-  PosixFileSystem other;
-  std::unique_ptr<Lock> held = files_.lock("PATHS.LST");
-  ASSERT_NE(held, nullptr);
-  EXPECT_EQ(entries(), (std::set<std::string>{"PATHS.LST+new"}));
-  EXPECT_EQ(other.lock("paths.lst"), nullptr);
-  EXPECT_NE(other.lock("OTHER.LST"), nullptr);
-  held.reset();
-  EXPECT_NE(other.lock("paths.lst"), nullptr);
-
-  // A lock taken on a file that is then renamed into place holds it no longer by that name.
-  held = files_.lock("PATHS.LST");
-  ASSERT_NE(held, nullptr);
-  ASSERT_EQ(files_.rename(files_.temporary_name("PATHS.LST"), "PATHS.LST"), kNoError);
-  EXPECT_NE(other.lock("PATHS.LST"), nullptr);
-}
-
-// A lock that cannot be had where the path list cannot be written either holds nothing, and
-// leaves the calls after it to say why.
-TEST_F(PosixFileSystemTest, ALockWhereNoneCanBeHadHoldsNothing) {
-  for (const char* name : {"NODIR\\PATHS.LST", "PATHS|.LST", "C:\\PATHS.LST"}) {
-    EXPECT_NE(files_.lock(name), nullptr) << name;
-  }
-  EXPECT_TRUE(entries().empty());
-}
-
-TEST_F(PosixFileSystemTest, SameFileMeansOneHostFile) {
-  write_file("paths.lst", "");
-  write_file("other.lst", "");
-  fs::create_hard_link("paths.lst", "alias.lst");
-  struct Case {
-    const char* a;
-    const char* b;
-    bool same;
-  };
-  const Case kCases[] = {
-      {"PATHS.LST", "PATHS.LST", true},  {"PATHS.LST", "paths.lst", true},
-      {"PATHS.LST", "ALIAS.LST", true},  {"GONE", "GONE", true},
-      {"PATHS.LST", "OTHER.LST", false}, {"PATHS.LST", "GONE", false},
-      {"GONE", "MISSING", false},        {"C:PATHS.LST", "PATHS.LST", false},
-  };
-  for (const Case& c : kCases) EXPECT_EQ(files_.same_file(c.a, c.b), c.same) << c.a << " " << c.b;
 }
 
 }  // namespace

@@ -116,9 +116,9 @@ TEST_F(RunSequence, ATypicalRunRotatesThePathListAndConvertsTheListing) {
                            "measure C:\\DATA\\PATHS.BAK",
                            "rename c:\\data\\paths.lst C:\\DATA\\PATHS.BAK",
                            "open_input c:\\data\\areas.lst",
-                           "create_output c:\\data\\paths.lst+new",
-                           "close c:\\data\\paths.lst+new",
-                           "rename c:\\data\\paths.lst+new c:\\data\\paths.lst",
+                           "create_output C:\\DATA\\PATHS.LST+new",
+                           "close C:\\DATA\\PATHS.LST+new",
+                           "rename C:\\DATA\\PATHS.LST+new c:\\data\\paths.lst",
                            "flush_folder c:\\data\\paths.lst",
                            "unlock c:\\data\\paths.lst",
                        }));
@@ -227,10 +227,11 @@ TEST_F(RunSequence, ThePathListByItsContentsAndName) {
     };
     if (item.status == kErrorExit) {
       // A beep, the message, a beep; nothing deleted, renamed or written but the new list
-      // (which a real lock makes empty) removed.
+      // (which the lock makes empty) removed.
       const std::string_view config = item.config;
       const std::string path_list(config.substr(0, config.find(',')));
-      std::erase(fresh.log, "remove " + fresh.temporary_name(path_list));
+      const std::string temporary = fresh.logged(fresh.temporary_name(path_list));
+      std::erase(fresh.log, "remove " + temporary);
       EXPECT_EQ(fresh_screen.display.beeps,
                 (std::vector<CursorPosition>{{kFirstMessageRow + 2, 1}, {kFirstMessageRow + 3, 1}}));
       EXPECT_EQ(fresh_screen.cursor(), (CursorPosition{kFirstMessageRow + 3, 1}));
@@ -429,7 +430,7 @@ TEST_F(RunSequence, ARunThatFailsAfterTheRotationPutsTheOldPathListBack) {
       {"new list not closed", failing(Call::kClose, 1, error::kDeviceIoError)},
       {"new list not renamed",
        [](FakeFileSystem& files) {
-         files.fail("rename c:\\data\\paths.lst+new c:\\data\\paths.lst", error::kDeviceIoError);
+         files.fail("rename C:\\DATA\\PATHS.LST+new c:\\data\\paths.lst", error::kDeviceIoError);
        }},
       {"interrupted in the conversion",
        [](FakeFileSystem& files) {
@@ -486,7 +487,7 @@ TEST_F(RunSequence, ARunThatFailsAfterTheRotationPutsTheOldPathListBack) {
 // A put-back that cannot be made whole leaves the files it could not move where they are; the
 // failure reported is the one that ended the run.
 TEST_F(RunSequence, APutBackThatFailsLeavesTheBackupAndReportsTheFirstFailure) {
-  const std::string kNew = "c:\\data\\paths.lst+new";
+  const std::string kNew = "C:\\DATA\\PATHS.LST+new";
   const std::string kRenameBack = "rename C:\\DATA\\PATHS.BAK c:\\data\\paths.lst";
   const std::string kIntruder = "C:\\SOMEONE\\ELSE\r\n";
   const struct {

@@ -1,0 +1,29 @@
+// The file system's calls that take one name, as a table: for checking that every call answers
+// a name alike.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "host/file_system.h"
+
+namespace kovre::testing {
+
+struct FileOperation {
+  const char* what;
+  std::function<failure::ErrorNumber(host::FileSystem&, const std::string&)> call;
+};
+
+inline const FileOperation kFileOperations[] = {
+    {"measure",
+     [](host::FileSystem& files, const auto& name) { return files.measure(name).error; }},
+    {"remove", [](host::FileSystem& files, const auto& name) { return files.remove(name); }},
+    {"rename",
+     [](host::FileSystem& files, const auto& name) { return files.rename(name, "MOVED"); }},
+    {"open_input",
+     [](host::FileSystem& files, const auto& name) { return files.open_input(name).error; }},
+    {"create_output",
+     [](host::FileSystem& files, const auto& name) { return files.create_output(name).error; }},
+};
+
+}  // namespace kovre::testing

@@ -1,0 +1,339 @@
+// What every file system promises the run, checked against each: the host's own (POSIX, or
+// Windows under Wine) on a scratch folder, and the fake the run sequence's tests use, so that
+// a run through the fake meets what a run on a disk meets. A promise is one TYPED_TEST here;
+// what only one host does (links, FIFOs, devices, drive letters) is in that host's own tests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "cp850/cp850.h"
+#include "fake_file_system.h"
+#include "file_operations.h"
+#include "host/buffered_output_file.h"
+#include "host/file_system.h"
+#include "host/native.h"
+#include "scratch_folder.h"
+
+namespace kovre::testing {
+namespace {
+
+namespace error = failure::error;
+namespace fs = std::filesystem;
+using failure::ErrorNumber;
+using failure::kNoError;
+using failure::Outcome;
+using host::FileSystem;
+
+// Each implementation comes with a disk of its own for a test to set up and look at. Names
+// are code page 850, relative to the folder the test works in, with either separator.
+//   files(), other()         the implementation, and a second user of the same files (another
+//                            run: for the hosts another instance, for the fake the same one)
+//   put(name, bytes)         a file, and the folders on its way
+//   link(existing, alias)    a second name for one file
+//   bytes(name)              a file's contents, found by the exact name
+//   entries(folder)          the names in a folder ("" for the one the test works in)
+
+// The host's file system in a scratch folder that is the current directory.
+class HostDisk {
+ public:
+  FileSystem& files() { return *files_; }
+  FileSystem& other() { return *other_; }
+  void put(const std::string& name, std::string_view bytes) { write_file(path_of(name), bytes); }
+  void link(const std::string& existing, const std::string& alias) {
+    fs::create_hard_link(path_of(existing), path_of(alias));
+  }
+  std::string bytes(const std::string& name) const { return read_file(path_of(name)); }
+  std::set<std::string> entries(const std::string& folder) const {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path_of(folder + "."))) {
+      const std::u8string utf8 = entry.path().filename().u8string();
+      names.insert(cp850::from_utf8(std::string(utf8.begin(), utf8.end())).value_or("?"));
+    }
+    return names;
+  }
+
+ private:
+  static fs::path path_of(std::string name) {
+    std::replace(name.begin(), name.end(), '\\', '/');
+    const std::string utf8 = cp850::to_utf8(name);
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+  }
+
+  ScratchFolder scratch_;
+  CurrentDirectory here_{scratch_.path()};
+  std::unique_ptr<FileSystem> files_ = host::make_file_system();
+  std::unique_ptr<FileSystem> other_ = host::make_file_system();
+};
+
+class FakeDisk {
+ public:
+  FileSystem& files() { return fake_; }
+  FileSystem& other() { return fake_; }
+  void put(const std::string& name, std::string_view bytes) { fake_.files[name] = bytes; }
+  void link(const std::string& existing, const std::string& alias) {
+    fake_.aliases[alias] = existing;
+  }
+  std::string bytes(const std::string& name) const {
+    const auto found = fake_.files.find(name);
+    return found == fake_.files.end() ? "" : found->second;
+  }
+  std::set<std::string> entries(const std::string& folder) const {
+    return fake_.entries(folder.empty() ? "" : folder.substr(0, folder.size() - 1));
+  }
+
+ private:
+  FakeFileSystem fake_;
+};
+
+template <typename Disk>
+class FileSystemContract : public ::testing::Test {
+ protected:
+  FileSystem& files() { return disk_.files(); }
+  std::set<std::string> entries(const std::string& folder = "") const {
+    return disk_.entries(folder);
+  }
+
+  Disk disk_;
+};
+
+struct DiskNames {
+  template <typename Disk>
+  static std::string GetName(int) {
+    return std::is_same_v<Disk, HostDisk> ? "Host" : "Fake";
+  }
+};
+
+using Disks = ::testing::Types<HostDisk, FakeDisk>;
+TYPED_TEST_SUITE(FileSystemContract, Disks, DiskNames);
+
+TYPED_TEST(FileSystemContract, MeasureGivesTheLengthAndCreatesNothing) {
+  this->disk_.put("kovre.cnf", "A,B\r\n");
+  this->disk_.put("empty.lst", "");
+  const std::set<std::string> before = this->entries();
+  EXPECT_EQ(this->files().measure("KOVRE.CNF").value, 5u);
+  EXPECT_EQ(this->disk_.bytes("kovre.cnf"), "A,B\r\n");
+  const Outcome<std::uint64_t> empty = this->files().measure("EMPTY.LST");
+  EXPECT_EQ(empty.error, kNoError);
+  EXPECT_EQ(empty.value, 0u);
+  EXPECT_EQ(this->files().measure("NEW.LST").error, error::kFileNotFound);
+  EXPECT_EQ(this->files().measure("CAF\x90.LST").error, error::kFileNotFound);
+  EXPECT_EQ(this->entries(), before);
+}
+
+// A name is code page 850, and finds a file whatever the case of its letters, accented ones
+// too.
+TYPED_TEST(FileSystemContract, NamesAreCodePage850InAnyCase) {
+  ASSERT_EQ(this->files().create_output("CAF\x90.LST").error, kNoError);
+  EXPECT_EQ(this->files().measure("caf\x82.lst").value, 0u);
+  EXPECT_TRUE(this->entries().contains("CAF\x90.LST"));
+}
+
+// A missing file is not found (53), a missing folder, or a file in place of one, is a missing
+// path (76), whatever the call; none of them leaves anything behind.
+TYPED_TEST(FileSystemContract, ReportsMissingFilesAndFolders) {
+  this->disk_.put("file", "");
+  for (const char* name : {"NODIR\\X", "NOWHERE\\PATHS.LST", "FILE\\X"}) {
+    for (const FileOperation& operation : kFileOperations) {
+      EXPECT_EQ(operation.call(this->files(), name), error::kPathNotFound)
+          << operation.what << " " << name;
+    }
+    EXPECT_EQ(this->files().rename("FILE", name), error::kPathNotFound) << name;
+  }
+  for (const char* name : {"GONE", "GONE.LST"}) {
+    EXPECT_EQ(this->files().open_input(name).error, error::kFileNotFound) << name;
+    EXPECT_EQ(this->files().remove(name), error::kFileNotFound) << name;
+    EXPECT_EQ(this->files().rename(name, "NEW"), error::kFileNotFound) << name;
+  }
+  EXPECT_EQ(this->entries(), std::set<std::string>{"file"});
+}
+
+TYPED_TEST(FileSystemContract, RenameNeverReplacesAFile) {
+  this->disk_.put("paths.lst", "list");
+  this->disk_.put("paths.bak", "backup");
+  EXPECT_EQ(this->files().rename("PATHS.LST", "PATHS.BAK"), error::kFileAlreadyExists);
+  EXPECT_EQ(this->files().rename("PATHS.LST", "PATHS.LST"), error::kFileAlreadyExists);
+  EXPECT_EQ(this->disk_.bytes("paths.lst"), "list");
+  EXPECT_EQ(this->disk_.bytes("paths.bak"), "backup");
+
+  EXPECT_EQ(this->files().rename("PATHS.LST", "PATHS.OLD"), kNoError);
+  EXPECT_EQ(this->entries(), (std::set<std::string>{"PATHS.OLD", "paths.bak"}));
+  EXPECT_EQ(this->disk_.bytes("PATHS.OLD"), "list");
+}
+
+// The path list is moved to its backup, written anew under its temporary name and renamed to
+// the name it had: a name keeps meaning the file it first found, under that file's spelling.
+TYPED_TEST(FileSystemContract, RotationKeepsThePathListsHostName) {
+  // The current folder first, while it holds nothing else.
+  for (const std::string folder : {"", "data\\"}) {
+    SCOPED_TRACE(folder);
+    const std::string dos = cp850::upper(folder);
+    this->disk_.put(folder + "paths.lst", "old\r\n");
+    EXPECT_EQ(this->files().measure(dos + "PATHS.LST").value, 5u);
+    EXPECT_EQ(this->files().measure(dos + "PATHS.BAK").error, error::kFileNotFound);
+    EXPECT_EQ(this->files().rename(dos + "PATHS.LST", dos + "PATHS.BAK"), kNoError);
+    const std::string temporary = this->files().temporary_name(dos + "PATHS.LST");
+    Outcome<std::unique_ptr<host::OutputFile>> output = this->files().create_output(temporary);
+    ASSERT_EQ(output.error, kNoError);
+    EXPECT_EQ(output.value->write("new\r\n"), kNoError);
+    EXPECT_EQ(output.value->close(), kNoError);
+    EXPECT_EQ(this->entries(folder), (std::set<std::string>{"PATHS.BAK", "PATHS.LST+new"}));
+    EXPECT_EQ(this->files().rename(temporary, dos + "PATHS.LST"), kNoError);
+    EXPECT_EQ(this->entries(folder), (std::set<std::string>{"PATHS.BAK", "paths.lst"}));
+    EXPECT_EQ(this->disk_.bytes(folder + "PATHS.BAK"), "old\r\n");
+    EXPECT_EQ(this->disk_.bytes(folder + "paths.lst"), "new\r\n");
+  }
+  // Written straight under its name after the rotation, it keeps that spelling too.
+  this->disk_.put("spelt\\paths.lst", "list");
+  this->disk_.put("spelt\\other.bak", "backup");
+  EXPECT_EQ(this->files().rename("SPELT\\PATHS.LST", "SPELT\\OTHER.BAK"),
+            error::kFileAlreadyExists);
+  EXPECT_EQ(this->disk_.bytes("spelt\\other.bak"), "backup");
+  ASSERT_EQ(this->files().rename("SPELT\\PATHS.LST", "SPELT\\PATHS.BAK"), kNoError);
+  Outcome<std::unique_ptr<host::OutputFile>> output =
+      this->files().create_output("SPELT\\PATHS.LST");
+  ASSERT_EQ(output.error, kNoError);
+  ASSERT_EQ(output.value->write("new\r\n"), kNoError);
+  ASSERT_EQ(output.value->close(), kNoError);
+  EXPECT_EQ(this->entries("spelt\\"),
+            (std::set<std::string>{"PATHS.BAK", "other.bak", "paths.lst"}));
+  EXPECT_EQ(this->disk_.bytes("spelt\\paths.lst"), "new\r\n");
+  EXPECT_EQ(this->disk_.bytes("spelt\\PATHS.BAK"), "list");
+}
+
+// In the named file's folder, upper-cased whatever the case it is written in or the file found
+// there has, and out of reach of any name: no spelling of it finds the temporary file.
+TYPED_TEST(FileSystemContract, TemporaryNameIsTheUpperCasedNameAndPlusNewInItsFolder) {
+  this->disk_.put("data\\paths.lst", "");
+  const struct {
+    const char* name;
+    const char* folder;
+    const char* host_name;
+  } kCases[] = {
+      {"PATHS.LST", "", "PATHS.LST+new"},
+      {"DATA\\PATHS.LST", "data\\", "PATHS.LST+new"},
+      {"data/paths.lst", "data\\", "PATHS.LST+new"},
+      {"DATA\\r\x82sum\x82.lst", "data\\", "R\x90SUM\x90.LST+new"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string temporary = this->files().temporary_name(c.name);
+    ASSERT_EQ(this->files().create_output(temporary).error, kNoError);
+    EXPECT_TRUE(this->entries(c.folder).contains(c.host_name));
+    EXPECT_EQ(this->files().measure(temporary).value, 0u);
+    EXPECT_EQ(this->files().remove(temporary), kNoError);
+    EXPECT_FALSE(this->entries(c.folder).contains(c.host_name));
+  }
+  // A name the program reads cannot reach it.
+  this->disk_.put("PATHS.LST+new", "");
+  this->disk_.put("data\\PATHS.LST+new", "");
+  for (const char* name : {"PATHS.LST+NEW", "DATA\\PATHS.LST+NEW"}) {
+    EXPECT_EQ(this->files().open_input(name).error, error::kBadFileName) << name;
+  }
+}
+
+TYPED_TEST(FileSystemContract, SameFileMeansOneFile) {
+  this->disk_.put("paths.lst", "");
+  this->disk_.put("other.lst", "");
+  this->disk_.link("paths.lst", "alias.lst");
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case kCases[] = {
+      {"PATHS.LST", "PATHS.LST", true},  {"PATHS.LST", "paths.lst", true},
+      {"PATHS.LST", "ALIAS.LST", true},  {".\\PATHS.LST", "paths.lst", true},
+      {"GONE", "GONE", true},            {"PATHS.LST", "OTHER.LST", false},
+      {"PATHS.LST", "GONE", false},      {"GONE", "MISSING", false},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(this->files().same_file(c.a, c.b), c.same) << c.a << " " << c.b;
+  }
+}
+
+TYPED_TEST(FileSystemContract, InputIsReadAsItIs) {
+  this->disk_.put("areas.lst", "0123456789");
+  Outcome<std::unique_ptr<host::InputFile>> input = this->files().open_input("AREAS.LST");
+  ASSERT_EQ(input.error, kNoError);
+  char buffer[4];
+  std::string read;
+  std::vector<std::size_t> counts;
+  for (Outcome<std::size_t> got; (got = input.value->read(buffer)).value > 0;) {
+    ASSERT_EQ(got.error, kNoError);
+    counts.push_back(got.value);
+    read.append(buffer, got.value);
+  }
+  EXPECT_EQ(counts, (std::vector<std::size_t>{4, 4, 2}));
+  EXPECT_EQ(read, "0123456789");
+  EXPECT_EQ(this->disk_.bytes("areas.lst"), "0123456789");
+}
+
+TYPED_TEST(FileSystemContract, OutputReplacesTheContentAndInputReadsItBack) {
+  this->disk_.put("paths.lst", std::string(1000, 'x'));
+  Outcome<std::unique_ptr<host::OutputFile>> output = this->files().create_output("PATHS.LST");
+  ASSERT_EQ(output.error, kNoError);
+  const std::string block(host::kOutputBufferSize + 10, 'B');
+  ASSERT_EQ(output.value->write("A\r\n"), kNoError);
+  ASSERT_EQ(output.value->write(block), kNoError);
+  ASSERT_EQ(output.value->close(), kNoError);
+  Outcome<std::unique_ptr<host::InputFile>> input = this->files().open_input("PATHS.LST");
+  ASSERT_EQ(input.error, kNoError);
+  std::string back;
+  char buffer[4096];
+  for (;;) {
+    const Outcome<std::size_t> read = input.value->read(buffer);
+    ASSERT_EQ(read.error, kNoError);
+    if (read.value == 0) break;
+    back.append(buffer, read.value);
+  }
+  EXPECT_EQ(back, "A\r\n" + block);
+}
+
+// One holder at a time for a path list, however it is written: the lock lives on the
+// temporary file, which it makes, and goes with its holder, so nothing stale is left. It does
+// not keep the temporary file from being written, renamed or removed.
+TYPED_TEST(FileSystemContract, APathListIsLockedByOneHolderAtATime) {
+  FileSystem& other = this->disk_.other();
+  std::unique_ptr<host::Lock> held = this->files().lock("PATHS.LST");
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(this->entries(), (std::set<std::string>{"PATHS.LST+new"}));
+  EXPECT_EQ(other.lock("paths.lst"), nullptr);
+  EXPECT_NE(other.lock("OTHER.LST"), nullptr);
+  held.reset();
+  EXPECT_NE(other.lock("paths.lst"), nullptr);
+
+  // Renamed into place, the locked file holds the name no longer.
+  held = this->files().lock("PATHS.LST");
+  ASSERT_NE(held, nullptr);
+  const std::string temporary = this->files().temporary_name("PATHS.LST");
+  Outcome<std::unique_ptr<host::OutputFile>> output = this->files().create_output(temporary);
+  ASSERT_EQ(output.error, kNoError);
+  ASSERT_EQ(output.value->write("new\r\n"), kNoError);
+  ASSERT_EQ(output.value->close(), kNoError);
+  ASSERT_EQ(this->files().rename(temporary, "PATHS.LST"), kNoError);
+  EXPECT_EQ(this->disk_.bytes("PATHS.LST"), "new\r\n");
+  EXPECT_NE(other.lock("PATHS.LST"), nullptr);
+
+  held.reset();
+  held = this->files().lock("DATA.LST");
+  EXPECT_EQ(this->files().remove(this->files().temporary_name("DATA.LST")), kNoError);
+}
+
+// A lock that cannot be had where the path list cannot be written either holds nothing, and
+// leaves the calls after it to say why.
+TYPED_TEST(FileSystemContract, ALockWhereNoneCanBeHadHoldsNothing) {
+  for (const char* name : {"NODIR\\PATHS.LST", "PATHS|.LST"}) {
+    EXPECT_NE(this->files().lock(name), nullptr) << name;
+  }
+  EXPECT_TRUE(this->entries().empty());
+}
+
+}  // namespace
+}  // namespace kovre::testing
