@@ -15,8 +15,8 @@ char32_t to_unicode(std::uint8_t byte);
 // Returns the byte that stands for a code point, or nothing when the code page has none.
 std::optional<std::uint8_t> from_unicode(char32_t code_point);
 
-// Appends a code point of the Basic Multilingual Plane (all that code page 850 text needs)
-// in UTF-8.
+// Appends a code point in UTF-8 (code page 850 text needs the Basic Multilingual Plane only;
+// a command line from Windows may hold any).
 void append_utf8(std::string& out, char32_t code_point);
 // Returns the text in UTF-8.
 std::string to_utf8(std::string_view cp850);

@@ -1,6 +1,7 @@
 #include "entry/command_line.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "kovre_version.h"
@@ -8,33 +9,53 @@
 namespace kovre::entry {
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: kovre [--help | --version]\n"
-    "\n"
-    "Rebuilds a list of directory paths from a binary directory listing and keeps\n"
-    "the previous list as a backup, showing its progress on an 80-column screen.\n"
-    "Run it with no arguments in the folder that holds kovre.cnf.\n"
-    "\n"
-    "Files (names are matched in any case):\n"
-    "  kovre.cnf   the path list's name, then the listing's: one per line with\n"
-    "              CR LF line ends, or both on one line with a comma between\n"
-    "  listing     96-byte records, a directory path in bytes 31 to 60\n"
-    "  path list   one path per line; the old list is kept under the same name\n"
-    "              with its last three characters replaced by BAK\n"
-    "\n"
-    "Exit status:\n"
-    "  0       the path list was rebuilt (or this text, or the version, shown)\n"
-    "  1       kovre.cnf or the listing missing or empty, the path list in use by\n"
-    "          another run, or a refusal that keeps a file from being lost\n"
-    "  2       an argument kovre does not take\n"
-    "  255     a fatal error, reported with its number\n"
-    "  128+n   interrupted by signal n\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help     show this text and end\n"
-    "      --version  show the version and end\n"
-    "\n"
-    "The manual: man kovre\n";
+// What the usage text says where the hosts differ; all the rest is the same text.
+struct UsageWords {
+  std::string_view synopsis;
+  std::string_view help_option;
+  std::string_view interrupted;
+  std::string_view manual;
+  std::string_view help_command;
+};
+
+UsageWords words_for(host::UsageConventions conventions) {
+  switch (conventions) {
+    case host::UsageConventions::kWindows:
+      return {"[/? | --help | --version]", "  /?, -h, --help  show this text and end\n",
+              "  130     interrupted by Ctrl-C or Ctrl-Break\n",
+              "kovre.txt, in the folder of kovre.exe", "kovre /?"};
+    case host::UsageConventions::kPosix:
+      break;
+  }
+  return {"[--help | --version]", "  -h, --help      show this text and end\n",
+          "  128+n   interrupted by signal n (Ctrl-C: 130)\n", "man kovre", "kovre --help"};
+}
+
+std::string usage(const UsageWords& words) {
+  std::string text = "Usage: kovre ";
+  text.append(words.synopsis).append("\n"
+      "\n"
+      "Rebuilds a list of directory paths from a binary directory listing and keeps\n"
+      "the previous list as a backup, showing its progress on an 80-column screen.\n"
+      "Run it with no arguments in the folder that holds kovre.cnf.\n"
+      "\n"
+      "Files (names are matched in any case):\n"
+      "  kovre.cnf   the path list's name, then the listing's: one per line with\n"
+      "              CR LF line ends, or both on one line with a comma between\n"
+      "  listing     96-byte records, a directory path in bytes 31 to 60\n"
+      "  path list   one path per line; the old list is kept under the same name\n"
+      "              with its last three characters replaced by BAK\n"
+      "\n"
+      "Exit status:\n"
+      "  0       the path list was rebuilt (or this text, or the version, shown)\n"
+      "  1       kovre.cnf or the listing missing or empty, the path list in use by\n"
+      "          another run, or a refusal that keeps a file from being lost\n"
+      "  2       an argument kovre does not take\n"
+      "  255     a fatal error, reported with its number\n");
+  text.append(words.interrupted).append("\nOptions:\n").append(words.help_option);
+  text.append("      --version   show the version and end\n\nThe manual: ");
+  return text.append(words.manual).append("\n");
+}
 
 // The argument as it can be shown on one line of a terminal: a byte outside printable ASCII
 // (a line end, an escape sequence) is written as \xHH.
@@ -62,14 +83,20 @@ bool write_all(std::FILE* stream, std::string_view text) {
 
 }  // namespace
 
-std::optional<Answer> answer_arguments(std::span<const char* const> arguments) {
+std::optional<Answer> answer_arguments(std::span<const std::string> arguments,
+                                       host::UsageConventions conventions) {
   if (arguments.empty()) return std::nullopt;
+  const UsageWords words = words_for(conventions);
   const std::string_view first = arguments.front();
-  if (first == "--help" || first == "-h") return Answer{std::string(kUsage), "", 0};
+  if (first == "--help" || first == "-h" ||
+      (first == "/?" && conventions == host::UsageConventions::kWindows)) {
+    return Answer{usage(words), "", 0};
+  }
   if (first == "--version") return Answer{std::string("kovre ") + kVersion + "\n", "", 0};
-  return Answer{
-      "", "kovre: unrecognized argument '" + printable(first) + "'; try 'kovre --help'\n",
-      kUsageErrorStatus};
+  return Answer{"",
+                "kovre: unrecognized argument '" + printable(first) + "'; try '" +
+                    std::string(words.help_command) + "'\n",
+                kUsageErrorStatus};
 }
 
 int deliver(const Answer& answer) {

@@ -1,4 +1,4 @@
-// The command line. A run takes no arguments; --help (-h) and --version answer and end without
+// The command line. A run takes no arguments; --help (-h, /? on Windows) and --version answer and end without
 // drawing the screen or touching a file, and anything else is refused the same way, so a
 // curious or mistaken call never rotates the path list.
 #pragma once
@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 #include <string>
+
+#include "host/arguments.h"
 
 namespace kovre::entry {
 
@@ -22,8 +24,10 @@ struct Answer {
 };
 
 // The answer to the arguments (those after the program's name); nullopt when there are none
-// and the run goes ahead. The first argument decides.
-std::optional<Answer> answer_arguments(std::span<const char* const> arguments);
+// and the run goes ahead. The first argument decides; the usage text follows the host's
+// conventions.
+std::optional<Answer> answer_arguments(std::span<const std::string> arguments,
+                                       host::UsageConventions conventions);
 
 // Writes the answer out and returns the status the process ends with.
 int deliver(const Answer& answer);

@@ -3,12 +3,12 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <span>
 
 #include "console/console.h"
 #include "console/plain_display.h"
 #include "entry/command_line.h"
 #include "entry/fatal_ending.h"
+#include "host/arguments.h"
 #include "failure/fatal_error.h"
 #include "host/interrupt.h"
 #include "host/native.h"
@@ -41,9 +41,8 @@ int run_and_report(kovre::console::Console& console, kovre::host::Keyboard& keyb
 
 int main(int argc, char** argv) {
   using namespace kovre;
-  // The program's own name, argv[0], is not an argument (and may be missing).
-  const std::span<const char* const> arguments(argv, static_cast<std::size_t>(argc));
-  if (const auto answer = entry::answer_arguments(arguments.subspan(argc > 0 ? 1 : 0))) {
+  if (const auto answer =
+          entry::answer_arguments(host::arguments(argc, argv), host::kUsageConventions)) {
     return entry::deliver(*answer);
   }
   host::install_interrupt_handlers();

@@ -37,7 +37,8 @@ class ArgumentsTerminalTest : public ::testing::Test {
 
 TEST_F(ArgumentsTerminalTest, AnswersWithoutDrawingOrTouchingAFile) {
   const std::string usage =
-      entry::answer_arguments(std::vector<const char*>{"--help"})->to_output;
+      entry::answer_arguments(std::vector<std::string>{"--help"}, host::kUsageConventions)
+          ->to_output;
   const struct {
     std::vector<std::string> arguments;
     int status;

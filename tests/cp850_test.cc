@@ -60,6 +60,21 @@ TEST(Cp850Test, MapsBytesToUnicode) {
   EXPECT_EQ(to_utf8("\x82t\x82 \xB0"), "\u00E9t\u00E9 \u2591");
 }
 
+// Each length of UTF-8, up to the four bytes of a character beyond the Basic Multilingual
+// Plane (which a Windows command line may hold).
+TEST(Cp850Test, AppendsUtf8OfEveryLength) {
+  const struct {
+    char32_t code_point;
+    const char* utf8;
+  } cases[] = {{U'A', "A"}, {U'\u00E9', "\xC3\xA9"}, {U'\u65E5', "\xE6\x97\xA5"},
+               {U'\uFFFD', "\xEF\xBF\xBD"}, {U'\U0001F600', "\xF0\x9F\x98\x80"}};
+  for (const auto& item : cases) {
+    std::string utf8;
+    append_utf8(utf8, item.code_point);
+    EXPECT_EQ(utf8, item.utf8) << static_cast<unsigned>(item.code_point);
+  }
+}
+
 // The way back finds each byte again, so no two bytes share a code point.
 TEST(Cp850Test, EveryByteSurvivesTheWayThroughUtf8) {
   std::string every_byte;

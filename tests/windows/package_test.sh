@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Makes the Windows zip in a temporary folder: the files it holds, and the packaged program's
-# version under Wine. Arguments: the build folder, the project's version, the Wine prefix.
+# Makes the Windows zip in a temporary folder: the files it holds, and the packaged program
+# under Wine: its version, its help, refused arguments as the Linux build shows them, its
+# version resource. Arguments: the build folder, the project's version, the Wine prefix, the
+# Linux build's program.
 set -euo pipefail
 build=$1
 version=$2
+wineprefix=$3
+linux_program=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -18,6 +22,59 @@ folder=kovre-$version-win64
 
 python3 -m zipfile -e "$package" "$scratch/unpacked"
 grep -q "^NAME" "$scratch/unpacked/$folder/kovre.txt" || fail "the manual as text has no NAME"
-shown=$(WINEPREFIX=$3 WINEDEBUG=-all /usr/lib/wine/wine64 "$scratch/unpacked/$folder/kovre.exe" \
-          --version < /dev/null | tr -d '\r')
-[ "$shown" = "kovre $version" ] || fail "the packaged program says: $shown"
+program=$scratch/unpacked/$folder/kovre.exe
+# Runs the packaged program under Wine with the arguments given; leaves out, error, status.
+run() {
+  status=0
+  out=$(WINEPREFIX=$wineprefix WINEDEBUG=-all /usr/lib/wine/wine64 "$program" "$@" \
+          < /dev/null 2> "$scratch/error" | tr -d '\r') || status=$?
+  error=$(tr -d '\r' < "$scratch/error")
+}
+run --version
+[ "$out" = "kovre $version" ] || fail "the packaged program says: $out"
+# The help as Windows users ask for it, naming the manual in the zip and Ctrl-C's status.
+run '/?'
+[ $status -eq 0 ] || fail "/? ends with $status: $error"
+[[ "$out" == *"The manual: kovre.txt"* && "$out" == *"130     interrupted by Ctrl-C"* ]] ||
+  fail "/? shows: $out"
+# Arguments are read as UTF-16, so a refused one shows the bytes the Linux build shows,
+# whatever the code page: characters of no code page, and one beyond 16 bits, included.
+for argument in é 日本 $'\U0001F600'; do
+  run "$argument"
+  linux=$("$linux_program" "$argument" 2>&1) || true
+  [ $status -eq 2 ] || fail "$argument: status $status"
+  [ "$error" = "${linux/--help/\/?}" ] || fail "$argument: shown as $error, Linux: $linux"
+done
+
+# The version resource: the project's version as numbers and as text, a description and the
+# licence.
+python3 - "$program" "$version" <<'PYTHON' || fail "version resource"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+version = sys.argv[2]
+def value(name):
+    key = (name + "\0").encode("utf-16-le")
+    at = data.find(key)
+    if at < 0:
+        sys.exit(f"no {name}")
+    at += len(key)
+    at += (-at) % 4  # values are aligned on 32 bits
+    end = data.find(b"\0\0", at)
+    end += (end - at) % 2
+    return data[at:end].decode("utf-16-le")
+fixed = data.find(struct.pack("<I", 0xFEEF04BD))
+if fixed < 0:
+    sys.exit("no fixed file information")
+file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<4I", data, fixed + 8)
+major, minor, patch = (int(part) for part in version.split("."))
+numbers = ((major << 16) | minor, patch << 16)
+if (file_ms, file_ls) != numbers or (product_ms, product_ls) != numbers:
+    sys.exit(f"numeric version {file_ms:x}.{file_ls:x}, {product_ms:x}.{product_ls:x}")
+for name, expected in (("FileVersion", version), ("ProductVersion", version)):
+    if value(name) != expected:
+        sys.exit(f"{name}: {value(name)}")
+if "directory paths" not in value("FileDescription"):
+    sys.exit(f"FileDescription: {value('FileDescription')}")
+if "the KOVRE authors" not in value("LegalCopyright") or "MIT" not in value("LegalCopyright"):
+    sys.exit(f"LegalCopyright: {value('LegalCopyright')}")
+PYTHON

@@ -9,18 +9,26 @@ target_link_libraries(kovre_unit_tests PRIVATE
 gtest_discover_tests(kovre_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                      PROPERTIES LABELS unit)
 
+# The Linux build these tests compare with is built first, or brought up to date: a fresh clone
+# needs no step by hand. When it cannot be built, the tests that need it do not run and count
+# as failed.
 set(KOVRE_LINUX_BUILD ${PROJECT_SOURCE_DIR}/build CACHE PATH
     "The Linux build whose Wine tests run against this build's kovre.exe")
+add_test(NAME LinuxBuild
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/linux_build.sh ${PROJECT_SOURCE_DIR}
+                 ${KOVRE_LINUX_BUILD})
+set_tests_properties(LinuxBuild PROPERTIES LABELS system FIXTURES_SETUP linux_build
+                     TIMEOUT 1800)
 foreach(suite WineRun WineFaults WineConsole)
   add_test(NAME ${suite}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/run_wine_tests.sh
                    ${KOVRE_LINUX_BUILD}/tests/kovre_wine_tests ${suite}.*)
-  set_tests_properties(${suite} PROPERTIES LABELS system SKIP_RETURN_CODE 77
+  set_tests_properties(${suite} PROPERTIES LABELS system FIXTURES_REQUIRED linux_build
     ENVIRONMENT "KOVRE_WINDOWS_BINARY=$<TARGET_FILE:kovre>;WINEPREFIX=${KOVRE_WINEPREFIX}")
 endforeach()
 
-# The zip `cpack` makes, and the program in it.
+# The zip `cpack` makes, and the program in it beside the Linux build's.
 add_test(NAME WindowsPackage
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/package_test.sh ${PROJECT_BINARY_DIR}
-                 ${PROJECT_VERSION} ${KOVRE_WINEPREFIX})
-set_tests_properties(WindowsPackage PROPERTIES LABELS system)
+                 ${PROJECT_VERSION} ${KOVRE_WINEPREFIX} ${KOVRE_LINUX_BUILD}/kovre)
+set_tests_properties(WindowsPackage PROPERTIES LABELS system FIXTURES_REQUIRED linux_build)
