@@ -1,19 +1,37 @@
-# What `cpack` in the Windows build puts in kovre-<version>-win64.zip: the program, the
-# README and the manual as plain text.
+# What `cpack` in the Windows build puts in kovre-<version>-win64.zip: the program, a README for
+# Windows users, the manual as text and the licence, every text file as Notepad and `type`
+# read it (cmake/windows_text.cmake).
 install(TARGETS kovre RUNTIME DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 
-# The manual, rendered without the terminal's bold and underline, with CR LF line ends.
 configure_file(${PROJECT_SOURCE_DIR}/doc/kovre.1.in ${PROJECT_BINARY_DIR}/kovre.1 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/doc/README-windows.txt.in
+               ${PROJECT_BINARY_DIR}/README-windows.txt @ONLY)
 find_program(KOVRE_GROFF groff REQUIRED)
+set(text_rule ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake)
+# The manual, rendered without the terminal's bold and underline.
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/kovre.txt
-  COMMAND ${KOVRE_GROFF} -man -Tutf8 -P-cbou ${PROJECT_BINARY_DIR}/kovre.1 | sed "s/$/\\r/"
-          > ${PROJECT_BINARY_DIR}/kovre.txt
-  DEPENDS ${PROJECT_BINARY_DIR}/kovre.1
+  COMMAND ${KOVRE_GROFF} -man -Tutf8 -P-cbou ${PROJECT_BINARY_DIR}/kovre.1
+          > ${PROJECT_BINARY_DIR}/kovre.utf8
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_BINARY_DIR}/kovre.utf8
+          -DOUTPUT=${PROJECT_BINARY_DIR}/kovre.txt -DBOM=ON -P ${text_rule}
+  DEPENDS ${PROJECT_BINARY_DIR}/kovre.1 ${text_rule}
   VERBATIM)
-add_custom_target(kovre_manual_text ALL DEPENDS ${PROJECT_BINARY_DIR}/kovre.txt)
-install(FILES ${PROJECT_BINARY_DIR}/kovre.txt DESTINATION .)
+foreach(pair "README-windows.txt|README.txt" "${PROJECT_SOURCE_DIR}/LICENSE|LICENSE.txt")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 source)
+  list(GET pair 1 name)
+  cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${PROJECT_BINARY_DIR})
+  add_custom_command(
+    OUTPUT ${PROJECT_BINARY_DIR}/zip/${name}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${PROJECT_BINARY_DIR}/zip/${name}
+            -P ${text_rule}
+    DEPENDS ${source} ${text_rule}
+    VERBATIM)
+  list(APPEND zip_texts ${PROJECT_BINARY_DIR}/zip/${name})
+endforeach()
+add_custom_target(kovre_windows_texts ALL DEPENDS ${PROJECT_BINARY_DIR}/kovre.txt ${zip_texts})
+install(FILES ${PROJECT_BINARY_DIR}/kovre.txt ${zip_texts} DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME kovre)

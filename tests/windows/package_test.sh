@@ -17,11 +17,45 @@ package=$scratch/kovre-$version-win64.zip
 [ -f "$package" ] || fail "no $package"
 listed=$(python3 -m zipfile -l "$package" | awk 'NR > 1 {print $1}' | sort | tr '\n' ' ')
 folder=kovre-$version-win64
-[ "$listed" = "$folder/README.md $folder/kovre.exe $folder/kovre.txt " ] ||
+[ "$listed" = "$folder/LICENSE.txt $folder/README.txt $folder/kovre.exe $folder/kovre.txt " ] ||
   fail "zip holds: $listed"
 
 python3 -m zipfile -e "$package" "$scratch/unpacked"
-grep -q "^NAME" "$scratch/unpacked/$folder/kovre.txt" || fail "the manual as text has no NAME"
+# Each text file as Notepad and `type` read it: CR LF line ends only, plain ASCII or UTF-8
+# with a byte order mark, no typographic punctuation that a console's code page shows as
+# three other characters; and what each must say.
+python3 - "$scratch/unpacked/$folder" "$version" <<'PYTHON' || fail "the zip's text files"
+import re, sys
+folder, version = sys.argv[1], sys.argv[2]
+texts = {
+    "README.txt": ["kovre.cnf", "Notepad", "CR LF", "cmd.exe", "PowerShell", "C:\\DATA\\PATHS.LST",
+                   "%ERRORLEVEL%", "$LASTEXITCODE", "run.log", "kovre.txt", "LICENSE.txt", "MIT",
+                   "Version " + version],
+    "LICENSE.txt": ["MIT License", "Copyright (c) the KOVRE authors"],
+    "kovre.txt": ["NAME", "C:\\Lists> ", "%ERRORLEVEL%", "Win32 error codes",
+                  "L'entr\u00e9e d\u00e9passe la fin de fichier.", "Copyright the KOVRE authors"],
+}
+failed = False
+def problem(name, what):
+    global failed
+    failed = True
+    print(f"{name}: {what}")
+for name, needed in texts.items():
+    data = open(f"{folder}/{name}", "rb").read()
+    if re.search(rb"(?<!\r)\n|\r(?!\n)", data):
+        problem(name, "a line end that is not CR LF")
+    bom = data.startswith(b"\xef\xbb\xbf")
+    if not bom and not data.isascii():
+        problem(name, "neither ASCII nor UTF-8 with a byte order mark")
+    text = data.decode("utf-8-sig")
+    punctuation = sorted(set(re.findall("[\u2000-\u206f\u2212]", text)))
+    if punctuation:
+        problem(name, "typographic punctuation " + " ".join(f"U+{ord(c):04X}" for c in punctuation))
+    for part in needed:
+        if part not in text:
+            problem(name, f"no {part!r}")
+sys.exit(failed)
+PYTHON
 program=$scratch/unpacked/$folder/kovre.exe
 # Runs the packaged program under Wine with the arguments given; leaves out, error, status.
 run() {
