@@ -12,8 +12,8 @@ With Wine and the Windows build (build-windows/kovre.exe), the same three runs o
   wine redirected, wine 80x25, wine 80x12
 Under a Wine server of the bench's own prefix (build-windows/speed/wineprefix) that stays up
 for the whole bench, so no timed run pays for its start. With --flush-cost, two more floors:
-  floor, no flush  the same without either flush, to show what durability costs
-  floor, write-back the floor that also starts each block's write-back as it is written
+  floor no-flush   the same without either flush, to show what durability costs
+  floor write-back the floor that also starts each block's write-back as it is written
 
 Before every timed run the folder holds a path list and a backup as large as the new list,
 written out to disk (the previous run's new list and backup, or written by the bench), so
@@ -30,7 +30,7 @@ kovre > run.log and of the floor, whose path lists must be the same bytes (and k
 
   python3 bench/speed.py [--records 1000000,10000000] [--rounds 5] [--build build]
                          [--windows-build build-windows] [--no-tmux] [--no-wine] [--cold]
-                         [--flush-cost]
+                         [--flush-cost] [--cases "wine redirected,wine 80x25"]
 """
 import argparse
 import contextlib
@@ -273,6 +273,7 @@ def main():
                         help="drop the listing and the old files from the page cache first")
     parser.add_argument("--flush-cost", action="store_true",
                         help="also time the floor without flushing and with early write-back")
+    parser.add_argument("--cases", help="comma-separated cases to time, of those above")
     args = parser.parse_args()
 
     build = os.path.abspath(args.build)
@@ -293,8 +294,8 @@ def main():
     # Each case: a command run redirected, or a program and the rows of its pane.
     cases = {"floor": ("%s %s" % (floor, files), None)}
     if args.flush_cost:
-        cases["floor, no flush"] = ("%s --no-flush %s" % (floor, files), None)
-        cases["floor, write-back"] = ("%s --write-back %s" % (floor, files), None)
+        cases["floor no-flush"] = ("%s --no-flush %s" % (floor, files), None)
+        cases["floor write-back"] = ("%s --write-back %s" % (floor, files), None)
     cases["redirected"] = ("%s > run.log < /dev/null" % kovre, None)
     for rows in panes:
         cases["pane 80x%d" % rows] = (kovre, rows)
@@ -302,6 +303,13 @@ def main():
         cases["wine redirected"] = ("%s > run.log < /dev/null" % server.command(kovre_exe), None)
         for rows in panes:
             cases["wine 80x%d" % rows] = (server.command(kovre_exe), rows)
+    if args.cases:
+        chosen = args.cases.split(",")
+        unknown = [name for name in chosen if name not in cases]
+        if unknown:
+            sys.exit("no case %s here; the cases are %s" % (", ".join(unknown), ", ".join(cases)))
+        cases = {name: cases[name] for name in chosen}
+        wine = wine and any(name.startswith("wine") for name in cases)
     names = list(cases)
 
     works = {}
@@ -314,7 +322,7 @@ def main():
         works[records] = work
 
     faults = []
-    with server or contextlib.nullcontext():
+    with server if wine else contextlib.nullcontext():
         print("load before: %s" % open("/proc/loadavg").read().strip(), flush=True)
         times = {(records, name): [] for records in sizes for name in names}
         scrollback = {}
@@ -376,20 +384,20 @@ def main():
         return statistics.median(combine(a, b) for a, b in zip(times[(records, measured)],
                                                                times[(records, against)]))
 
-    if args.flush_cost:
+    if {"floor", "floor no-flush", "floor write-back"} <= set(cases):
         print()
         for records in sizes:
             print("%d records: flushing costs the floor %.0f ms (%.0f ms with early write-back);"
                   " medians of the differences in each round" % (
                       records,
-                      paired(records, "floor", "floor, no flush", lambda a, b: a - b) * 1000,
-                      paired(records, "floor, write-back", "floor, no flush",
+                      paired(records, "floor", "floor no-flush", lambda a, b: a - b) * 1000,
+                      paired(records, "floor write-back", "floor no-flush",
                              lambda a, b: a - b) * 1000))
 
     print("\n%-36s %10s %8s %8s" % ("median of the ratios in each round", "records", "measured",
                                      "aim"))
     for measured, against, aim, what in AIMS:
-        if measured not in cases:
+        if measured not in cases or against not in cases:
             continue
         for records in sizes:
             ratio = paired(records, measured, against, lambda a, b: a / b)
