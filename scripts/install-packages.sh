@@ -40,8 +40,12 @@ for package in $wanted; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "installing the packages this machine lacks: ${missing[*]}"
+echo "packages this machine lacks: ${missing[*]}"
 install=(apt-get install -y -q "${missing[@]}")
+if ! command -v apt-get > /dev/null; then
+  echo "cannot install them: there is no apt-get here (a Debian system has it)" >&2
+  exit 1
+fi
 if [ "$(id -u)" -eq 0 ]; then
   as_root=(env DEBIAN_FRONTEND=noninteractive)
 # A password can be asked for only at a terminal; without one, sudo must need none.
