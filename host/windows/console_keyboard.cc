@@ -31,7 +31,9 @@ bool is_keystroke(const INPUT_RECORD& record) {
 // over the screen and holds it back, to hand it over once the wait comes. Waiting at once (for
 // no time) makes the console take the keys itself, unechoed, from the start of the run. A
 // console of Windows echoes nothing that is not read, and the wait changes nothing there.
-ConsoleKeyboard::ConsoleKeyboard() { WaitForSingleObject(input(), 0); }
+ConsoleKeyboard::ConsoleKeyboard() {
+  if (is_console(input())) WaitForSingleObject(input(), 0);
+}
 
 bool ConsoleKeyboard::interactive() const {
   return is_console(input()) && is_console(GetStdHandle(STD_OUTPUT_HANDLE));

@@ -51,8 +51,10 @@ for name, needed in texts.items():
     punctuation = sorted(set(re.findall("[\u2000-\u206f\u2212]", text)))
     if punctuation:
         problem(name, "typographic punctuation " + " ".join(f"U+{ord(c):04X}" for c in punctuation))
+    # Words as they stand, whatever the filling and justifying put between them.
+    flat = " ".join(text.split())
     for part in needed:
-        if part not in text:
+        if part not in flat:
             problem(name, f"no {part!r}")
 sys.exit(failed)
 PYTHON
