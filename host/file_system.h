@@ -48,7 +48,8 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Opens the named file for read and write, falling back to write only and then read only
-  // when access is refused (by the file's mode or by a read-only file system), and returns its
+  // when access is refused (by the file's mode, by a read-only file system, or by another
+  // process that holds the file open and shares only reading with others), and returns its
   // length; the file is closed again before returning. A file that is not there is
   // kFileNotFound, and nothing is created.
   virtual Outcome<std::uint64_t> measure(const std::string& name) = 0;

@@ -97,6 +97,13 @@ struct Opened {
   ErrorNumber error;
 };
 
+// Whether an access may be refused where a lesser one is allowed: by the file's attributes
+// or rights, or by another process that holds the file open and shares only some accesses
+// (a reader that shares reading refuses a writer).
+bool refused_for_access(DWORD code) {
+  return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION;
+}
+
 // Opens path with the first of the accesses that is not refused, and makes sure that what was
 // opened is a disk file and not a directory, which info then describes.
 Opened open_disk_file(const std::wstring& path, std::initializer_list<DWORD> accesses,
@@ -105,7 +112,7 @@ Opened open_disk_file(const std::wstring& path, std::initializer_list<DWORD> acc
   for (const DWORD access : accesses) {
     handle = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) break;
+    if (handle != INVALID_HANDLE_VALUE || !refused_for_access(GetLastError())) break;
   }
   if (handle == INVALID_HANDLE_VALUE) return {WinFile(), last_error()};
   WinFile file(handle);

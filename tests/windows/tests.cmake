@@ -9,6 +9,11 @@ target_link_libraries(kovre_unit_tests PRIVATE
 gtest_discover_tests(kovre_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                      PROPERTIES LABELS unit)
 
+# A reader in a process of its own, for the Wine tests of files held open by another program.
+add_executable(kovre_hold_file windows/hold_file.cc)
+# wmain, for the file's name in UTF-16.
+target_link_options(kovre_hold_file PRIVATE -municode)
+
 # The Linux build these tests compare with is built first, or brought up to date: a fresh clone
 # needs no step by hand. When it cannot be built, the tests that need it do not run and count
 # as failed.
@@ -19,12 +24,15 @@ add_test(NAME LinuxBuild
                  ${KOVRE_LINUX_BUILD})
 set_tests_properties(LinuxBuild PROPERTIES LABELS system FIXTURES_SETUP linux_build
                      TIMEOUT 1800)
+set(KOVRE_WINE_TEST_ENVIRONMENT
+    KOVRE_WINDOWS_BINARY=$<TARGET_FILE:kovre> KOVRE_HOLD_FILE=$<TARGET_FILE:kovre_hold_file>
+    WINEPREFIX=${KOVRE_WINEPREFIX})
 foreach(suite WineRun WineFaults WineConsole)
   add_test(NAME ${suite}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/run_wine_tests.sh
                    ${KOVRE_LINUX_BUILD}/tests/kovre_wine_tests ${suite}.*)
   set_tests_properties(${suite} PROPERTIES LABELS system FIXTURES_REQUIRED linux_build
-    ENVIRONMENT "KOVRE_WINDOWS_BINARY=$<TARGET_FILE:kovre>;WINEPREFIX=${KOVRE_WINEPREFIX}")
+    ENVIRONMENT "${KOVRE_WINE_TEST_ENVIRONMENT}")
 endforeach()
 
 # The zip `cpack` makes, and the program in it beside the Linux build's.

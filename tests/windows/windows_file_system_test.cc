@@ -154,5 +154,32 @@ TEST_F(WindowsFileSystemTest, FileHeldWithoutSharingIsAccessDenied) {
   EXPECT_EQ(files_.measure("PATHS.LST").value, 4u);
 }
 
+// A reader holds the file open and shares some accesses: the file is still measured, with an
+// access the reader shares, and read where it shares reading.
+TEST_F(WindowsFileSystemTest, FileHeldByAReaderIsMeasuredWithTheAccessItShares) {
+  write_file("areas.lst", "list");
+  const struct {
+    const char* what;
+    DWORD sharing;
+    ErrorNumber open_input;
+  } kCases[] = {
+      {"reading", FILE_SHARE_READ, kNoError},
+      {"reading and deleting", FILE_SHARE_READ | FILE_SHARE_DELETE, kNoError},
+      {"writing", FILE_SHARE_WRITE, error::kPermissionDenied},
+      {"reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE, kNoError},
+  };
+  for (const auto& [what, sharing, open_input] : kCases) {
+    SCOPED_TRACE(what);
+    const HANDLE held = CreateFileW(L"areas.lst", GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const Outcome<std::uint64_t> length = files_.measure("AREAS.LST");
+    EXPECT_EQ(length.error, kNoError);
+    EXPECT_EQ(length.value, 4u);
+    EXPECT_EQ(files_.open_input("AREAS.LST").error, open_input);
+    CloseHandle(held);
+  }
+}
+
 }  // namespace
 }  // namespace kovre::host

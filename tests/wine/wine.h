@@ -29,11 +29,14 @@ inline std::string wine_missing() {
   return "";
 }
 
-// The command line of a run of kovre.exe, Wine's own messages off.
-inline Command windows_command() {
+// The command line of a Windows program run under Wine, Wine's own messages off.
+inline Command wine_command(const std::string& program) {
   return {"/usr/bin/env", "WINEPREFIX=" + environment("WINEPREFIX"), "WINEDEBUG=-all", kWine,
-          environment("KOVRE_WINDOWS_BINARY")};
+          program};
 }
+
+// The command line of a run of kovre.exe.
+inline Command windows_command() { return wine_command(environment("KOVRE_WINDOWS_BINARY")); }
 
 }  // namespace kovre::testing
 

@@ -3,11 +3,13 @@
 // then what only the Windows build does (drive letters, device names) and the failures both
 // builds meet for real, each read as its error number.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -197,6 +199,83 @@ TEST_F(WineFaults, FullDiskEndsTheConversion) {
   // The old path list is back in its place, and nothing else is left on the disk.
   EXPECT_EQ(windows_run.files.at("DISK/PATHS.LST"), kOldPathList);
   EXPECT_EQ(windows_run.files.size(), 4u);
+}
+
+// Another Windows program reading the file, started under Wine with the sharing given (r, w, d
+// for the accesses it leaves to others; "-" for none): it holds the file until this goes.
+class Reader {
+ public:
+  Reader(const fs::path& folder, const std::string& file, const std::string& sharing) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "no pipe";
+      return;
+    }
+    testing::Command command = testing::wine_command(testing::environment("KOVRE_HOLD_FILE"));
+    command.insert(command.end(), {file, sharing});
+    program_ = std::make_unique<testing::Program>(folder, ends[1], testing::Limits{}, command);
+    ::close(ends[1]);
+    said_ = said_within(ends[0], std::chrono::seconds(60));
+    ::close(ends[0]);
+  }
+
+  // What it said once the file was open, or why not: "held".
+  const std::string& said() const { return said_; }
+
+ private:
+  static std::string said_within(int from, std::chrono::milliseconds timeout) {
+    std::string said;
+    pollfd ready{from, POLLIN, 0};
+    while (!said.ends_with('\n') && ::poll(&ready, 1, static_cast<int>(timeout.count())) > 0) {
+      char byte;
+      if (::read(from, &byte, 1) != 1) break;
+      said += byte;
+    }
+    return said;
+  }
+
+  std::unique_ptr<testing::Program> program_;
+  std::string said_;
+};
+
+// The program only reads kovre.cnf and the listing, so another program reading them, and
+// sharing reading, is no obstacle (a check opens what it measures with the access left to it);
+// one that shares nothing keeps the check from opening the file at all.
+TEST_F(WineRun, ConfigFileAndListingHeldByAReader) {
+  if (testing::environment("KOVRE_HOLD_FILE").empty()) {
+    GTEST_SKIP() << "KOVRE_HOLD_FILE is not set (ctest --preset windows sets it)";
+  }
+  const Files files = {{"kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n"},
+                       {"AREAS.LST", kListing},
+                       {"PATHS.LST", std::string(kOldPathList)}};
+  const struct {
+    const char* file;
+    const char* sharing;
+  } kShared[] = {{"kovre.cnf", "r"}, {"AREAS.LST", "r"}, {"AREAS.LST", "rd"}, {"kovre.cnf", "rw"}};
+  int number = 0;
+  for (const auto& shared : kShared) {
+    SCOPED_TRACE(std::string(shared.file) + " shared " + shared.sharing);
+    std::vector<std::unique_ptr<Reader>> readers;
+    const auto hold = [&](const fs::path& work) {
+      readers.push_back(std::make_unique<Reader>(work, shared.file, shared.sharing));
+      EXPECT_EQ(readers.back()->said(), "held\n");
+    };
+    const Outcome windows_run =
+        expect_same_as_linux("held" + std::to_string(++number), files, hold);
+    EXPECT_EQ(windows_run.ending.exit, testing::exited(0)) << windows_run.ending.output;
+  }
+
+  std::unique_ptr<Reader> reader;
+  const auto hold_config = [&reader](const fs::path& work) {
+    reader = std::make_unique<Reader>(work, "kovre.cnf", "-");
+    EXPECT_EQ(reader->said(), "held\n");
+  };
+  const Outcome windows_run = run("unshared", files, testing::windows_command(), hold_config);
+  EXPECT_EQ(windows_run.ending.exit, testing::exited(255));
+  EXPECT_TRUE(windows_run.ending.output.ends_with(
+      "\nAccès refusé dans module KOVRE    à l'adresse 0002:0001\n"))
+      << windows_run.ending.output;
+  EXPECT_EQ(windows_run.files, files);
 }
 
 }  // namespace
