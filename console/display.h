@@ -2,12 +2,27 @@
 // tells it of every change; a display decides for itself how often to draw.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "console/screen.h"
 
 namespace kovre::console {
+
+// Whether the screen's colours are shown; without them (NO_COLOR) the device keeps its own
+// colours throughout.
+enum class Colours { kShown, kNone };
+
+// A terminal's or console window's size in character cells.
+struct TerminalSize {
+  int rows;
+  int columns;
+};
+
+// Of many rows that scroll off between two drawings, how many of the last ones a device is
+// sent for its scrollback: more than most terminals keep (tmux 2000, xterm 1024).
+inline constexpr std::size_t kScrollbackRows = 2048;
 
 class Display : public ScrollObserver {
  public:

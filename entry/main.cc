@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
       terminal ? host::terminal_size() : std::nullopt;
   console::Screen screen(size ? size->rows : kDefaultRows);
   const std::unique_ptr<console::Display> display =
-      terminal ? host::make_terminal_display(output, screen.rows(), size)
+      terminal ? host::make_paced_display(output, screen.rows(), size)
                : std::make_unique<console::PlainDisplay>(output);
   console::Console console(screen, *display);
   try {

@@ -2,8 +2,9 @@
 // the display sends, so no byte of a cell can reach it as a control: any control byte or
 // sequence it does not know is a fault. After each drawing it must show the model exactly:
 // every cell's glyph and colour, the cursor, the rows gone into its scrollback, the bells.
-// The script runs on the renderer alone, drawn at each pause; on the console with the terminal
-// display, whose clock each pause moves on by a frame; and with the plain display.
+// The script runs on the screen alone, the terminal display made to draw at each pause; on
+// the console with the terminal display, whose clock each pause moves on by a frame; and with
+// the plain display.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -13,16 +14,15 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/frame_pacing.h"
 #include "console/glyphs.h"
-#include "console/output.h"
 #include "console/plain_display.h"
 #include "console/screen.h"
-#include "console/terminal_display.h"
-#include "console/terminal_renderer.h"
 #include "console_script.h"
+#include "drawn_terminal.h"
 #include "expect.h"
 #include "fuzz_bytes.h"
-#include "renderer_scroll.h"
+#include "noted_scroll.h"
 #include "string_output.h"
 #include "terminal_interpreter.h"
 
@@ -31,13 +31,20 @@ namespace {
 
 using console::Row;
 using console::Screen;
-using testing::RendererScroll;
+using testing::DrawnTerminal;
+using testing::NotedScroll;
 using testing::StringOutput;
+using testing::TerminalInterpreter;
 
 // The rows that scrolled off the model since the terminal was last compared with it.
 using ScrolledRows = std::vector<Row>;
 
+void expect_taken(const TerminalInterpreter& terminal) {
+  if (terminal.fault()) expect(false, "the terminal takes every byte sent: " + *terminal.fault());
+}
+
 void expect_shows(TerminalInterpreter& terminal, const Screen& screen, ScrolledRows& scrolled) {
+  expect_taken(terminal);
   expect(terminal.idle(), "no sequence left half sent");
   for (int number = 1; number <= screen.rows(); ++number) {
     expect(terminal.shows(number, screen.row(number)), "the terminal shows each row of the model");
@@ -46,8 +53,8 @@ void expect_shows(TerminalInterpreter& terminal, const Screen& screen, ScrolledR
   expect(terminal.cursor_row() == screen.cursor_row() &&
              terminal.cursor_column() == std::min(screen.cursor_column(), console::kColumns),
          "the terminal's cursor where the model's is");
-  // Of many rows, the last ones the renderer keeps.
-  const std::size_t kept = std::min(scrolled.size(), console::TerminalRenderer::kScrollbackRows);
+  // Of many rows, the last ones the display keeps.
+  const std::size_t kept = std::min(scrolled.size(), console::kScrollbackRows);
   const std::vector<TerminalInterpreter::Row> gone = terminal.take_scrolled_off();
   expect(gone.size() == kept, "as many rows into the scrollback as scrolled off, up to the cap");
   for (std::size_t i = 0; i < gone.size(); ++i) {
@@ -58,33 +65,32 @@ void expect_shows(TerminalInterpreter& terminal, const Screen& screen, ScrolledR
 }
 
 void expect_restored(const TerminalInterpreter& terminal) {
+  expect_taken(terminal);
   expect(terminal.autowrap() && terminal.own_colours(),
          "the terminal's own colours and autowrap back at the end");
 }
 
-void run_on_renderer(int rows, FuzzBytes bytes) {
+void run_on_screen(int rows, FuzzBytes bytes) {
   Screen screen(rows);
-  console::TerminalRenderer renderer(rows);
+  DrawnTerminal drawn(rows);
   TerminalInterpreter terminal(rows);
-  std::string out;
-  RendererScroll scroll(renderer);
+  NotedScroll scroll(drawn.display);
   screen.set_scroll_observer(&scroll);
   while (!bytes.empty()) {
     const Step step = next_step(bytes);
     apply(step, screen);
-    if (step.kind == Step::Kind::kPause) renderer.draw(out, screen);
-    terminal.feed(out);
-    out.clear();
-    if (step.kind == Step::Kind::kPause) expect_shows(terminal, screen, scroll.scrolled);
+    if (step.kind != Step::Kind::kPause) continue;
+    drawn.draw(screen);
+    drawn.feed(terminal);
+    expect_shows(terminal, screen, scroll.scrolled);
   }
-  renderer.draw(out, screen);
-  terminal.feed(out);
+  drawn.draw(screen);
+  drawn.feed(terminal);
   expect_shows(terminal, screen, scroll.scrolled);
-  out.clear();
-  renderer.restore(out);
-  terminal.feed(out);
+  drawn.display.finish(screen);
+  drawn.feed(terminal);
   expect_restored(terminal);
-  expect(terminal.bells() == 0, "no bell from the renderer");
+  expect(terminal.bells() == 0, "no bell without a beep");
 }
 
 // A terminal of another size than the screen, with or without colours: it shows the rows that
@@ -99,14 +105,12 @@ void run_on_other_terminal(int rows, FuzzBytes bytes) {
   const int shown_rows = std::min(size.rows, rows);
   const int shown_columns = std::min(size.columns, console::kColumns);
   Screen screen(rows);
-  console::TerminalRenderer renderer(
-      rows, with_colours ? console::Colours::kShown : console::Colours::kNone);
-  renderer.resize(size);
+  DrawnTerminal drawn(rows, size, {},
+                      with_colours ? console::Colours::kShown : console::Colours::kNone);
   TerminalInterpreter terminal(size.rows, shown_columns);
-  std::string out;
-  RendererScroll scroll(renderer);
-  screen.set_scroll_observer(&scroll);
+  screen.set_scroll_observer(&drawn.display);
   const auto expect_window = [&] {
+    expect_taken(terminal);
     expect(terminal.idle(), "no sequence left half sent");
     const int first = std::clamp(screen.cursor_row() - shown_rows, 0, rows - shown_rows);
     for (int number = 1; number <= shown_rows; ++number) {
@@ -125,18 +129,17 @@ void run_on_other_terminal(int rows, FuzzBytes bytes) {
   while (!bytes.empty()) {
     const Step step = next_step(bytes);
     apply(step, screen);
-    if (step.kind == Step::Kind::kPause) renderer.draw(out, screen);
-    terminal.feed(out);
+    if (step.kind != Step::Kind::kPause) continue;
+    drawn.draw(screen);
+    drawn.feed(terminal);
     expect(with_colours || terminal.own_colours(), "no colour set without colours");
-    out.clear();
-    if (step.kind == Step::Kind::kPause) expect_window();
+    expect_window();
   }
-  renderer.draw(out, screen);
-  terminal.feed(out);
+  drawn.draw(screen);
+  drawn.feed(terminal);
   expect_window();
-  out.clear();
-  renderer.restore(out);
-  terminal.feed(out);
+  drawn.display.finish(screen);
+  drawn.feed(terminal);
   expect_restored(terminal);
 }
 
@@ -168,26 +171,23 @@ void run_on_console(const Step& step, console::Console& console, Clock::time_poi
     case Step::Kind::kLineEnd: console.write_line(""); break;
     case Step::Kind::kMoveTo: console.move_to(step.row, step.column); break;
     case Step::Kind::kBeep: console.beep(); break;
-    case Step::Kind::kPause: now += console::TerminalDisplay::kFrameInterval; break;
+    case Step::Kind::kPause: now += console::FramePacing::kFrameInterval; break;
     case Step::Kind::kCount: break;
   }
 }
 
 void run_on_display(int rows, FuzzBytes bytes) {
-  Clock::time_point now{std::chrono::seconds(1)};
-  StringOutput output;
-  console::TerminalDisplay display(output, rows, [&now] { return now; });
-  NotingDisplay noting(display);
+  DrawnTerminal drawn(rows);
+  NotingDisplay noting(drawn.display);
   Screen screen(rows);
   console::Console console(screen, noting);
   TerminalInterpreter terminal(rows);
   std::uint64_t beeps = 0;
   while (!bytes.empty()) {
     const Step step = next_step(bytes);
-    run_on_console(step, console, now);
+    run_on_console(step, console, drawn.now);
     if (step.kind == Step::Kind::kBeep) ++beeps;
-    terminal.feed(output.text);
-    output.text.clear();
+    drawn.feed(terminal);
     // The screen is drawn before each bell.
     if (step.kind == Step::Kind::kBeep) {
       expect_shows(terminal, screen, noting.scrolled);
@@ -195,7 +195,7 @@ void run_on_display(int rows, FuzzBytes bytes) {
     }
   }
   console.finish();
-  terminal.feed(output.text);
+  drawn.feed(terminal);
   expect_shows(terminal, screen, noting.scrolled);
   expect_restored(terminal);
   expect(terminal.bells() == beeps, "one bell per beep");
@@ -247,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr int kMostRows = 40;
   FuzzBytes bytes(data, size);
   const int rows = 1 + bytes.byte() % kMostRows;
-  run_on_renderer(rows, bytes);
+  run_on_screen(rows, bytes);
   run_on_other_terminal(rows, bytes);
   run_on_display(rows, bytes);
   run_on_plain_display(rows, bytes);

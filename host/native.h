@@ -7,7 +7,6 @@
 
 #include "console/display.h"
 #include "console/output.h"
-#include "console/terminal_renderer.h"
 #include "host/file_system.h"
 #include "host/keyboard.h"
 
@@ -17,10 +16,10 @@ namespace kovre::host {
 std::unique_ptr<FileSystem> make_file_system();
 // Returns the keyboard behind standard input.
 std::unique_ptr<Keyboard> make_keyboard();
-// Returns the display for standard output when it is a terminal of `size` (where it told it)
-// showing a screen of `rows` rows, in colours unless NO_COLOR says otherwise. Where the
-// terminal takes bytes, they go to `output`.
-std::unique_ptr<console::Display> make_terminal_display(console::Output& output, int rows,
-                                                        std::optional<console::TerminalSize> size);
+// Returns the paced display of a screen of `rows` rows for standard output, when it is a
+// terminal or console of `size` (where it told it), drawn with this host's surface, in colours
+// unless NO_COLOR says otherwise. Where the device takes bytes, they go to `output`.
+std::unique_ptr<console::Display> make_paced_display(console::Output& output, int rows,
+                                                     std::optional<console::TerminalSize> size);
 
 }  // namespace kovre::host

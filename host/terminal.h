@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/output.h"
-#include "console/terminal_renderer.h"
+#include "console/display.h"
 
 namespace kovre::host {
 

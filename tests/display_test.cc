@@ -11,10 +11,10 @@
 #include "console/console.h"
 #include "console/glyphs.h"
 #include "console/plain_display.h"
-#include "console/terminal_display.h"
-#include "console/terminal_renderer.h"
-#include "renderer_scroll.h"
+#include "console/frame_pacing.h"
+#include "drawn_terminal.h"
 #include "string_output.h"
+#include "terminal_interpreter.h"
 #include "utf8.h"
 
 namespace kovre::console {
@@ -22,8 +22,9 @@ namespace {
 
 using namespace std::string_literals;
 
-using testing::RendererScroll;
+using testing::DrawnTerminal;
 using testing::StringOutput;
+using testing::TerminalInterpreter;
 
 TEST(Glyphs, EveryByteShowsAsOnePrintableCharacterAndNoneIsAControl) {
   for (int byte = 0; byte < 256; ++byte) {
@@ -90,36 +91,34 @@ TEST(PlainDisplay, ReportFollowsOnTheRowAfterTheCursorsWithLineEndsAsLf) {
   }
 }
 
-TEST(TerminalRenderer, DrawsOnlyWhatChangedWithPcColoursMapped) {
+// The colours are the contract here: each PC colour selects its ECMA-48 foreground on black.
+TEST(TerminalDisplay, DrawsOnlyWhatChangedWithPcColoursMapped) {
   Screen screen(3);
-  TerminalRenderer renderer(3);
-  std::string out;
-  renderer.draw(out, screen);
-  EXPECT_EQ(out, "\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[1;1H");
+  DrawnTerminal drawn(3);
+  drawn.draw(screen);
+  EXPECT_EQ(drawn.sent(), "\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[1;1H");
 
   screen.set_colour(1);  // PC blue is ECMA-48 colour 4
   screen.write("A");
   screen.set_colour(kBrightWhite);
   screen.move_to(2, 78);
   screen.write("\x01\x1b");
-  out.clear();
-  renderer.draw(out, screen);
-  EXPECT_EQ(out, "\x1b[1;1H\x1b[0;34;40mA\x1b[2;78H\x1b[0;97;40m☺←\x1b[2;80H");
+  drawn.draw(screen);
+  EXPECT_EQ(drawn.sent(), "\x1b[1;1H\x1b[0;34;40mA\x1b[2;78H\x1b[0;97;40m☺←\x1b[2;80H");
 
-  out.clear();
-  renderer.draw(out, screen);  // nothing changed: only the cursor
-  EXPECT_EQ(out, "\x1b[2;80H");
+  drawn.draw(screen);  // nothing changed: only the cursor
+  EXPECT_EQ(drawn.sent(), "\x1b[2;80H");
 }
 
-TEST(TerminalRenderer, NoByteOfACellReachesTheTerminalAsAControl) {
+TEST(TerminalDisplay, NoByteOfACellReachesTheTerminalAsAControl) {
   Screen screen(3);
   std::string all;
   for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
   screen.write(all.substr(0, 160));
-  TerminalRenderer renderer(3);
-  std::string out;
-  renderer.draw(out, screen);
-  // Take out the renderer's own sequences; what is left must hold no control byte.
+  DrawnTerminal drawn(3);
+  drawn.draw(screen);
+  const std::string out = drawn.sent();
+  // Take out the display's own sequences; what is left must hold no control byte.
   std::string text;
   for (std::size_t i = 0; i < out.size(); ++i) {
     if (out[i] == '\x1b') {
@@ -135,103 +134,102 @@ TEST(TerminalRenderer, NoByteOfACellReachesTheTerminalAsAControl) {
   EXPECT_NE(text.find("☺☻♥"), std::string::npos);
 }
 
-TEST(TerminalRenderer, RowsThatScrolledOffGoUpThroughTheTerminalAsAStream) {
-  Screen screen(2);
-  TerminalRenderer renderer(2);
-  RendererScroll scroll(renderer);
-  screen.set_scroll_observer(&scroll);
-  std::string out;
-  renderer.draw(out, screen);
-  for (const char* text : {"A", "B", "C"}) {
-    screen.write(text);
-    screen.line_end();
-  }
-  out.clear();
-  renderer.draw(out, screen);
-  // A and B, drawn over the terminal's rows, go into its scrollback with a line feed each at
-  // the bottom row; then the screen is drawn.
-  EXPECT_EQ(out, "\x1b[1;1HA\x1b[2;1HB\x1b[2;1H\r\n\r\n\x1b[1;1HC\x1b[2;1H");
-  out.clear();
-  renderer.draw(out, screen);
-  EXPECT_EQ(out, "\x1b[2;1H") << "the terminal shows the screen: only the cursor";
+std::vector<std::string> texts(const std::vector<TerminalInterpreter::Row>& rows) {
+  std::vector<std::string> texts;
+  for (const auto& row : rows) texts.push_back(TerminalInterpreter::text_of(row));
+  return texts;
 }
 
-// On a terminal taller than the screen the rows that scrolled off go up from the terminal's
-// own bottom row, where a line feed scrolls: the rows between the screen's and it stay blank,
-// and what the screen shows is still where the renderer takes it to be.
-TEST(TerminalRenderer, OnATallerTerminalRowsScrollOffFromItsBottomRow) {
+std::vector<std::string> shown_texts(const TerminalInterpreter& terminal, int rows) {
+  std::vector<std::string> texts;
+  for (int number = 1; number <= rows; ++number) texts.push_back(terminal.text(number));
+  return texts;
+}
+
+// Rows that scroll off go up through the terminal's top, in order, into its scrollback, once:
+// on a terminal of the screen's size, on a taller one (from its own bottom row, where a line
+// feed scrolls, the rows below the screen's staying blank), even with more rows than the
+// terminal has; a shorter terminal never showed the rows that leave, so it gets none of them.
+TEST(TerminalDisplay, RowsThatScrolledOffReachTheScrollbackInOrder) {
   const struct {
+    const char* what;
+    int screen_rows;
+    int terminal_rows;
+    int cursor_row;  // before the first drawing
     std::vector<std::string> lines;
-    std::string expected;
+    std::vector<std::string> scrollback;
+    std::vector<std::string> shown;
   } cases[] = {
-      {{"A", "B", "C"}, "\x1b[1;1HA\x1b[2;1HB\x1b[4;1H\r\n\r\n\x1b[1;1HC\x1b[2;1H"},
-      // More rows than the terminal has: those beyond the screen's rows are written in place
-      // too, the last one streams.
-      {{"A", "B", "C", "D", "E", "F"},
-       "\x1b[1;1HA\x1b[2;1HB\x1b[3;1HC\x1b[4;1HD\x1b[4;1H\x1b[?7h\r\nE\x1b[?7l"
-       "\r\n\r\n\r\n\r\n\x1b[1;1HF\x1b[2;1H"},
+      {"the screen's size", 2, 2, 1, {"A", "B", "C"}, {"A", "B"}, {"C", ""}},
+      {"taller", 2, 4, 1, {"A", "B", "C"}, {"A", "B"}, {"C", "", "", ""}},
+      {"taller, more rows than it has", 2, 4, 1, {"A", "B", "C", "D", "E", "F"},
+       {"A", "B", "C", "D", "E"}, {"F", "", "", ""}},
+      {"shorter", 4, 2, 4, {"A"}, {}, {"A", ""}},
   };
   for (const auto& item : cases) {
-    Screen screen(2);
-    TerminalRenderer renderer(2);
-    renderer.resize({4, 80});
-    RendererScroll scroll(renderer);
-    screen.set_scroll_observer(&scroll);
-    std::string out;
-    renderer.draw(out, screen);
+    SCOPED_TRACE(item.what);
+    Screen screen(item.screen_rows);
+    screen.move_to(item.cursor_row, 1);
+    DrawnTerminal drawn(item.screen_rows, TerminalSize{item.terminal_rows, 80});
+    screen.set_scroll_observer(&drawn.display);
+    TerminalInterpreter terminal(item.terminal_rows);
+    drawn.draw(screen);
+    drawn.feed(terminal);
     for (const std::string& line : item.lines) {
       screen.write(line);
       screen.line_end();
     }
-    out.clear();
-    renderer.draw(out, screen);
-    EXPECT_EQ(out, item.expected) << item.lines.size() << " lines";
+    for (int drawing = 1; drawing <= 2; ++drawing) {
+      drawn.draw(screen);
+      drawn.feed(terminal);
+      ASSERT_FALSE(terminal.fault()) << *terminal.fault();
+      EXPECT_EQ(texts(terminal.take_scrolled_off()),
+                drawing == 1 ? item.scrollback : std::vector<std::string>{})
+          << "drawing " << drawing;
+      EXPECT_EQ(shown_texts(terminal, item.terminal_rows), item.shown);
+      EXPECT_EQ(terminal.cursor_row(), item.terminal_rows < item.screen_rows
+                                           ? item.terminal_rows
+                                           : screen.cursor_row());
+      EXPECT_EQ(terminal.cursor_column(), 1);
+    }
   }
 }
 
-TEST(TerminalRenderer, OfManyRowsThatScrolledOffOnlyTheLastGoOut) {
+TEST(TerminalDisplay, OfManyRowsThatScrolledOffOnlyTheLastReachTheScrollback) {
   Screen screen(2);
-  TerminalRenderer renderer(2);
-  RendererScroll scroll(renderer);
-  screen.set_scroll_observer(&scroll);
-  std::string out;
-  renderer.draw(out, screen);
+  DrawnTerminal drawn(2);
+  screen.set_scroll_observer(&drawn.display);
+  TerminalInterpreter terminal(2);
+  drawn.draw(screen);
   // Each line but the last scrolls off.
-  const std::size_t lines = TerminalRenderer::kScrollbackRows + 500;
+  const std::size_t lines = kScrollbackRows + 500;
   for (std::size_t n = 1; n <= lines; ++n) {
     screen.write("row " + std::to_string(n));
     screen.line_end();
   }
-  out.clear();
-  renderer.draw(out, screen);
-  // The rows in the order they are sent: the last ones that scrolled off, every one of them,
-  // then the screen's.
-  std::vector<std::size_t> sent;
-  for (std::size_t at = out.find("row "); at != std::string::npos; at = out.find("row ", at + 1)) {
-    sent.push_back(std::stoul(out.substr(at + 4, 5)));
+  drawn.draw(screen);
+  drawn.feed(terminal);
+  ASSERT_FALSE(terminal.fault()) << *terminal.fault();
+  const std::vector<std::string> scrollback = texts(terminal.take_scrolled_off());
+  ASSERT_EQ(scrollback.size(), kScrollbackRows);
+  for (std::size_t i = 0; i < scrollback.size(); ++i) {
+    ASSERT_EQ(scrollback[i], "row " + std::to_string(lines - kScrollbackRows + i));
   }
-  ASSERT_EQ(sent.size(), TerminalRenderer::kScrollbackRows + 1);
-  for (std::size_t i = 0; i < sent.size(); ++i) {
-    ASSERT_EQ(sent[i], lines - TerminalRenderer::kScrollbackRows + i);
-  }
-  std::size_t line_feeds = 0;
-  for (const char byte : out) line_feeds += byte == '\n';
-  EXPECT_EQ(line_feeds, TerminalRenderer::kScrollbackRows) << "one per row into the scrollback";
+  EXPECT_EQ(shown_texts(terminal, 2), (std::vector<std::string>{"row " + std::to_string(lines), ""}));
 }
 
 TEST(TerminalDisplay, DrawsAtMostOncePerFrameButAlwaysBeforeABeepAndAtTheEnd) {
   using namespace std::chrono;
-  steady_clock::time_point now{seconds(100)};
-  StringOutput output;
-  TerminalDisplay display(output, 3, [&] { return now; });
+  DrawnTerminal drawn(3);
+  StringOutput& output = drawn.output;
   Screen screen(3);
-  Console console(screen, display);
+  Console console(screen, drawn.display);
   console.clear();
   const auto after_first = output.text.size();
   for (int i = 0; i < 1000; ++i) console.write_line("busy");
   EXPECT_EQ(output.text.size(), after_first) << "no time passed: no frame";
-  now += milliseconds(40);
-  for (std::uint64_t i = 0; i < TerminalDisplay::kWritesPerLook; ++i) console.move_to(1, 1);
+  drawn.now += milliseconds(40);
+  for (std::uint64_t i = 0; i < FramePacing::kWritesPerLook; ++i) console.move_to(1, 1);
   EXPECT_GT(output.text.size(), after_first) << "a frame once the interval passed";
 
   console.write("QQQQ");
@@ -246,23 +244,21 @@ TEST(TerminalDisplay, DrawsAtMostOncePerFrameButAlwaysBeforeABeepAndAtTheEnd) {
   EXPECT_TRUE(output.text.ends_with("\x1b[0m\x1b[?7h")) << "the terminal's own attributes back";
 }
 
-// Without colours the renderer still places, clears and turns autowrap off and on, but no
+// Without colours the display still places, clears and turns autowrap off and on, but no
 // SGR sequence (one ending in "m") ever goes out.
-TEST(TerminalRenderer, WithoutColoursSendsNoSgrSequence) {
+TEST(TerminalDisplay, WithoutColoursSendsNoSgrSequence) {
   Screen screen(3);
   screen.set_colour(kBrightWhite);
   screen.write("A");
   screen.set_colour(1);
   screen.write("B");
-  TerminalRenderer renderer(3, Colours::kNone);
-  std::string out;
-  renderer.draw(out, screen);
+  DrawnTerminal drawn(3, std::nullopt, {}, Colours::kNone);
+  drawn.draw(screen);
   Row leaving;
   leaving[0] = Cell{'X', kBrightWhite};
-  renderer.scroll_off(leaving);
-  renderer.draw(out, screen);
-  renderer.restore(out);
-  EXPECT_EQ(out,
+  drawn.display.row_scrolled_off(leaving);
+  drawn.display.finish(screen);
+  EXPECT_EQ(drawn.sent(),
             "\x1b[?7l\x1b[2J\x1b[1;1HAB\x1b[1;3H"
             "\x1b[1;1HX \x1b[3;1H\r\n\x1b[1;1HAB\x1b[1;3H\x1b[?7h");
 }
@@ -277,9 +273,10 @@ struct Window {
 };
 
 // A screen of six rows, "1" to "6" in their first column and "9" in column 79, on terminals
-// of other sizes: a shorter one shows the rows that end at the cursor's, a narrower one cuts
-// each row at its edge, and nothing is ever addressed outside the terminal.
-TEST(TerminalRenderer, ATerminalOfAnotherSizeShowsWholeRowsAroundTheCursor) {
+// of other sizes it was resized to: a shorter one shows the rows that end at the cursor's, a
+// narrower one cuts each row at its edge, a taller one leaves the rows below blank, and
+// nothing is ever addressed outside the terminal.
+TEST(TerminalDisplay, ATerminalOfAnotherSizeShowsWholeRowsAroundTheCursor) {
   const Window cases[] = {
       {"taller and wider", {40, 200}, 6, 1, 6},
       {"shorter, cursor at the bottom", {3, 80}, 6, 4, 3},
@@ -288,6 +285,7 @@ TEST(TerminalRenderer, ATerminalOfAnotherSizeShowsWholeRowsAroundTheCursor) {
       {"narrower", {6, 10}, 6, 1, 6},
   };
   for (const Window& item : cases) {
+    SCOPED_TRACE(item.what);
     Screen screen(6);
     for (int row = 1; row <= 6; ++row) {
       screen.move_to(row, 1);
@@ -296,64 +294,58 @@ TEST(TerminalRenderer, ATerminalOfAnotherSizeShowsWholeRowsAroundTheCursor) {
       screen.write("9");
     }
     screen.move_to(item.cursor_row, 1);
-    TerminalRenderer renderer(6);
-    std::string out;
-    renderer.draw(out, screen);
-    renderer.resize(item.terminal);
-    out.clear();
-    renderer.draw(out, screen);
-    std::string expected = "\x1b[?7l\x1b[0;37;40m\x1b[2J";
-    for (int row = 1; row <= std::min(item.terminal.rows, 6); ++row) {
-      const std::string at = "\x1b[" + std::to_string(row) + ";";
-      expected += at + "1H" + std::to_string(item.first_shown + row - 1);
-      if (item.terminal.columns >= 80) expected += at + "79H9";
+    std::optional<TerminalSize> change;
+    DrawnTerminal drawn(6, std::nullopt, [&] { return std::exchange(change, std::nullopt); });
+    drawn.draw(screen);
+    drawn.sent();
+    change = item.terminal;
+    drawn.draw(screen);
+    TerminalInterpreter terminal(item.terminal.rows, std::min(item.terminal.columns, 80));
+    drawn.feed(terminal);
+    ASSERT_FALSE(terminal.fault()) << *terminal.fault();
+    for (int row = 1; row <= item.terminal.rows; ++row) {
+      const int model_row = item.first_shown + row - 1;
+      std::string expected;
+      if (row <= 6) {
+        expected = std::to_string(model_row);
+        if (item.terminal.columns >= 80) expected += std::string(77, ' ') + "9";
+      }
+      EXPECT_EQ(terminal.text(row), expected) << "row " << row;
     }
-    expected += "\x1b[" + std::to_string(item.cursor_on) + ";1H";
-    EXPECT_EQ(out, expected) << item.what;
+    EXPECT_EQ(terminal.cursor_row(), item.cursor_on);
+    EXPECT_EQ(terminal.cursor_column(), 1);
   }
 }
 
-// The rows that scroll off a screen taller than the terminal are never on it: nothing is
-// sent for them, and the next draw brings the terminal up to date.
-TEST(TerminalRenderer, AShorterTerminalGetsNoScrollOfRowsItDoesNotShow) {
-  Screen screen(4);
-  screen.move_to(4, 1);
-  TerminalRenderer renderer(4);
-  renderer.resize({2, 80});
-  std::string out;
-  renderer.draw(out, screen);
-  screen.write("A");
-  screen.line_end();
-  out.clear();
-  renderer.scroll_off(Row{});
-  renderer.draw(out, screen);
-  EXPECT_EQ(out, "\x1b[1;1HA\x1b[2;1H");
-}
-
-// A resize, or a return from a stop, makes the next frame draw everything anew.
+// A resize, or a return from a stop, makes the next frame draw everything anew: on a terminal
+// whose content is unknown, an unchanged frame shows nothing of the screen (only the cursor is
+// placed), the frame after a change shows all of it.
 TEST(TerminalDisplay, DrawsTheWholeScreenAnewWhenTheTerminalChanged) {
-  using namespace std::chrono;
-  steady_clock::time_point now{seconds(100)};
   std::optional<TerminalSize> change;
-  StringOutput output;
-  TerminalDisplay display(output, 3, [&] { return now; },
-                          {.colours = Colours::kShown,
-                           .size = TerminalSize{3, 80},
-                           .check = [&] { return std::exchange(change, std::nullopt); }});
+  DrawnTerminal drawn(3, TerminalSize{3, 80},
+                      [&] { return std::exchange(change, std::nullopt); });
   Screen screen(3);
-  Console console(screen, display);
-  console.write("ABC");
-  now += milliseconds(40);
-  for (std::uint64_t i = 0; i < TerminalDisplay::kWritesPerLook; ++i) console.move_to(1, 4);
-  output.text.clear();
-  now += milliseconds(40);
-  for (std::uint64_t i = 0; i < TerminalDisplay::kWritesPerLook; ++i) console.move_to(1, 4);
-  EXPECT_EQ(output.text, "\x1b[1;4H") << "unchanged: only the cursor";
+  screen.write("ABC");
+  drawn.draw(screen);
+  drawn.sent();
+  drawn.draw(screen);
+  TerminalInterpreter unchanged(3);
+  drawn.feed(unchanged);
+  ASSERT_FALSE(unchanged.fault()) << *unchanged.fault();
+  EXPECT_EQ(unchanged.text(1), "") << "nothing drawn again";
+  EXPECT_EQ(unchanged.cursor_column(), 4);
+
   change = TerminalSize{3, 2};
-  output.text.clear();
-  now += milliseconds(40);
-  for (std::uint64_t i = 0; i < TerminalDisplay::kWritesPerLook; ++i) console.move_to(1, 4);
-  EXPECT_EQ(output.text, "\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[1;1HAB\x1b[1;2H");
+  drawn.draw(screen);
+  TerminalInterpreter resized(3, 2);
+  drawn.feed(resized);
+  ASSERT_FALSE(resized.fault()) << *resized.fault();
+  for (int number = 1; number <= 3; ++number) {
+    EXPECT_TRUE(resized.shows_cut(number, screen.row(number), true)) << "row " << number;
+  }
+  EXPECT_EQ(resized.text(1), "AB");
+  EXPECT_EQ(resized.cursor_row(), 1);
+  EXPECT_EQ(resized.cursor_column(), 2);
 }
 
 }  // namespace

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <utility>
 
 #include "console/glyphs.h"
 
-namespace kovre::fuzz {
+namespace kovre::testing {
 namespace {
 
 constexpr char kEscape = '\x1b';
@@ -80,6 +78,7 @@ TerminalInterpreter::TerminalInterpreter(int rows, int columns)
 }
 
 void TerminalInterpreter::feed(std::string_view bytes) {
+  if (fault_) return;
   pending_ += bytes;
   std::string_view text = pending_;
   while (!text.empty()) {
@@ -94,11 +93,11 @@ void TerminalInterpreter::feed(std::string_view bytes) {
     } else if (lead == kBell) {
       ++bells_;
     } else if (lead < 0x20 || lead == 0x7F) {
-      fault("a control byte", text.substr(0, 1));
+      used = fault("a control byte", text.substr(0, 1));
     } else {
       used = glyph(text);
     }
-    if (used == 0) break;
+    if (used == 0 || fault_) break;
     text.remove_prefix(used);
   }
   pending_.erase(0, pending_.size() - text.size());
@@ -106,12 +105,14 @@ void TerminalInterpreter::feed(std::string_view bytes) {
 
 std::size_t TerminalInterpreter::control_sequence(std::string_view text) {
   if (text.size() < 2) return 0;
-  if (text[1] != '[') fault("an escape sequence other than a control sequence", text.substr(0, 2));
+  if (text[1] != '[') {
+    return fault("an escape sequence other than a control sequence", text.substr(0, 2));
+  }
   std::size_t end = 2;
   if (end < text.size() && text[end] == '?') ++end;
   while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == ';')) ++end;
   if (end == text.size()) {
-    if (end > kLongestSequence) fault("a control sequence that never ends", text);
+    if (end > kLongestSequence) return fault("a control sequence that never ends", text);
     return 0;
   }
   const std::string_view sequence = text.substr(0, end + 1);
@@ -120,7 +121,7 @@ std::size_t TerminalInterpreter::control_sequence(std::string_view text) {
   const std::string_view parameters = text.substr(is_private ? 3 : 2, end - (is_private ? 3 : 2));
   if (is_private) {
     if (parameters != "7" || (final_byte != 'l' && final_byte != 'h')) {
-      fault("a private mode other than autowrap", sequence);
+      return fault("a private mode other than autowrap", sequence);
     }
     autowrap_ = final_byte == 'h';
   } else if (final_byte == 'H') {
@@ -129,29 +130,32 @@ std::size_t TerminalInterpreter::control_sequence(std::string_view text) {
     const auto column = separator == std::string_view::npos
                             ? std::nullopt
                             : number(parameters.substr(separator + 1));
-    if (!row || !column) fault("a cursor position without row and column", sequence);
+    if (!row || !column) return fault("a cursor position without row and column", sequence);
     if (*row < 1 || *row > static_cast<int>(grid_.size()) || *column < 1 ||
         *column > columns_) {
-      fault("a cursor position off the screen", sequence);
+      return fault("a cursor position off the screen", sequence);
     }
     row_ = *row;
     column_ = *column;
   } else if (final_byte == 'J') {
-    if (parameters != "2") fault("an erase other than the whole screen", sequence);
+    if (parameters != "2") return fault("an erase other than the whole screen", sequence);
     for (Row& row : grid_) row.fill(blank());
   } else if (final_byte == 'm') {
     select_graphic_rendition(parameters);
   } else {
-    fault("an unknown control sequence", sequence);
+    return fault("an unknown control sequence", sequence);
   }
-  return sequence.size();
+  return fault_ ? 0 : sequence.size();
 }
 
 void TerminalInterpreter::select_graphic_rendition(std::string_view parameters) {
   while (true) {
     const std::size_t separator = parameters.find(';');
     const auto value = number(parameters.substr(0, separator));
-    if (!value) fault("colours with an empty parameter", parameters);
+    if (!value) {
+      fault("colours with an empty parameter", parameters);
+      return;
+    }
     if (*value == 0) {
       foreground_ = kNoColour;
       black_background_ = false;
@@ -163,6 +167,7 @@ void TerminalInterpreter::select_graphic_rendition(std::string_view parameters) 
       black_background_ = true;
     } else {
       fault("a rendition that is no colour of the PC", parameters);
+      return;
     }
     if (separator == std::string_view::npos) return;
     parameters.remove_prefix(separator + 1);
@@ -171,25 +176,25 @@ void TerminalInterpreter::select_graphic_rendition(std::string_view parameters) 
 
 std::size_t TerminalInterpreter::glyph(std::string_view text) {
   const std::size_t length = utf8_length(static_cast<unsigned char>(text.front()));
-  if (length == 0) fault("a byte that starts no UTF-8 character", text.substr(0, 1));
+  if (length == 0) return fault("a byte that starts no UTF-8 character", text.substr(0, 1));
   if (text.size() < length) return 0;
   const std::string_view character = text.substr(0, length);
   // Not only no C0 control: no C1 control either, which a terminal may take as UTF-8 too.
   const std::optional<char32_t> code_point = decode_utf8(character);
-  if (!code_point) fault("a malformed UTF-8 character", character);
+  if (!code_point) return fault("a malformed UTF-8 character", character);
   if (*code_point < 0x20 || (*code_point >= 0x7F && *code_point < 0xA0)) {
-    fault("a control character", character);
+    return fault("a control character", character);
   }
   const auto found = glyphs().byte_of.find(character);
   if (found == glyphs().byte_of.end()) {
-    fault("a character that is no glyph of the code page", character);
+    return fault("a character that is no glyph of the code page", character);
   }
   // Rows streamed at the bottom go out with autowrap on, which costs some terminals less, but
   // none of them is long enough to wrap.
   if (autowrap_ && row_ != static_cast<int>(grid_.size())) {
-    fault("a glyph written with autowrap on away from the bottom row", character);
+    return fault("a glyph written with autowrap on away from the bottom row", character);
   }
-  if (column_ > columns_) fault("a glyph written past the last column", character);
+  if (column_ > columns_) return fault("a glyph written past the last column", character);
   grid_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] =
       Cell{found->second, colour()};
   ++column_;
@@ -200,6 +205,7 @@ std::size_t TerminalInterpreter::glyph(std::string_view text) {
 void TerminalInterpreter::line_feed() {
   if (row_ != static_cast<int>(grid_.size()) || column_ != 1) {
     fault("a line feed away from the start of the bottom row", "\n");
+    return;
   }
   scrolled_off_.push_back(grid_.front());
   std::move(grid_.begin() + 1, grid_.end(), grid_.begin());
@@ -235,15 +241,28 @@ bool TerminalInterpreter::shows_cut(int number, const console::Row& row, bool wi
                     });
 }
 
+std::string TerminalInterpreter::text_of(const Row& row) {
+  const std::uint8_t blank = glyphs().first_with_glyph[' '];
+  std::string text;
+  for (const Cell& cell : row) text += static_cast<char>(cell.byte == blank ? ' ' : cell.byte);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 std::vector<TerminalInterpreter::Row> TerminalInterpreter::take_scrolled_off() {
   return std::exchange(scrolled_off_, {});
 }
 
-void TerminalInterpreter::fault(std::string_view what, std::string_view bytes) {
-  std::fprintf(stderr, "terminal: %.*s:", static_cast<int>(what.size()), what.data());
-  for (const char byte : bytes) std::fprintf(stderr, " %02X", static_cast<unsigned char>(byte));
-  std::fprintf(stderr, "\n");
-  std::abort();
+std::size_t TerminalInterpreter::fault(std::string_view what, std::string_view bytes) {
+  if (fault_) return 0;
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string report(what);
+  report += ':';
+  for (const char byte : bytes) {
+    const auto value = static_cast<unsigned char>(byte);
+    report += {' ', kHex[value >> 4], kHex[value & 0x0F]};
+  }
+  fault_ = std::move(report);
+  return 0;
 }
 
-}  // namespace kovre::fuzz
+}  // namespace kovre::testing

@@ -4,19 +4,21 @@
 // the bottom row (a scroll, the top row going to the scrollback), BEL, and the UTF-8 glyph of
 // each code page 850 byte. Any other byte or sequence is a fault, and so is a glyph written
 // past the last column (80, or fewer for a narrower terminal) or, away from the bottom row,
-// while autowrap is on, or a cursor placed off the terminal: each aborts with what it was.
+// while autowrap is on, or a cursor placed off the terminal: the first one is kept as the
+// terminal's fault, and nothing fed after it is interpreted.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/screen.h"
 
-namespace kovre::fuzz {
+namespace kovre::testing {
 
 class TerminalInterpreter {
  public:
@@ -39,12 +41,17 @@ class TerminalInterpreter {
 
   // Every byte fed has been interpreted.
   bool idle() const { return pending_.empty(); }
+  // What the first byte or sequence the terminal does not take was, and its bytes in hex.
+  const std::optional<std::string>& fault() const { return fault_; }
   // Whether the terminal shows this row of the model, cell for cell.
   bool shows(int number, const console::Row& row) const;
   static bool same(const Row& shown, const console::Row& row);
   // Whether this row shows the model's row up to the terminal's edge, by glyph alone when
   // colours are not compared; what lies past the edge is never written.
   bool shows_cut(int number, const console::Row& row, bool with_colours) const;
+  // What row `number` shows, as code page bytes up to its last glyph that is not blank.
+  std::string text(int number) const { return text_of(grid_[static_cast<std::size_t>(number - 1)]); }
+  static std::string text_of(const Row& row);
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }
   std::uint64_t bells() const { return bells_; }
@@ -55,7 +62,7 @@ class TerminalInterpreter {
 
  private:
   // Each returns the bytes it used from the start of the text, or 0 when the text ends
-  // before the sequence does.
+  // before the sequence does or holds a fault.
   std::size_t control_sequence(std::string_view text);
   std::size_t glyph(std::string_view text);
   void line_feed();
@@ -63,12 +70,14 @@ class TerminalInterpreter {
   // The colour a glyph written now has.
   int colour() const;
   Cell blank() const;
-  [[noreturn]] static void fault(std::string_view what, std::string_view bytes);
+  // Keeps the first fault; returns 0, the bytes used.
+  std::size_t fault(std::string_view what, std::string_view bytes);
 
   int columns_;
   std::vector<Row> grid_;
   std::vector<Row> scrolled_off_;
   std::string pending_;
+  std::optional<std::string> fault_;
   int row_ = 1;
   // Past the last column after a glyph written there: autowrap is off, the next glyph would
   // land outside the model's 80 columns.
@@ -79,4 +88,4 @@ class TerminalInterpreter {
   std::uint64_t bells_ = 0;
 };
 
-}  // namespace kovre::fuzz
+}  // namespace kovre::testing
