@@ -140,9 +140,9 @@ int rename_without_replacing(const std::string& from, const std::string& to) {
   return -1;
 }
 
-class RealInputFile final : public InputFile {
+class PosixInputFile final : public InputFile {
  public:
-  explicit RealInputFile(Descriptor file) : file_(std::move(file)) {}
+  explicit PosixInputFile(Descriptor file) : file_(std::move(file)) {}
 
   // One read straight into the caller's buffer: large blocks go to the kernel uncopied.
   Outcome<std::size_t> read(std::span<char> buffer) override {
@@ -254,7 +254,7 @@ Outcome<std::unique_ptr<InputFile>> PosixFileSystem::open_input(const std::strin
   }
   Opened opened = open_regular(path.value, {O_RDONLY}, info);
   if (opened.error != kNoError) return {.error = opened.error};
-  return {.value = std::make_unique<RealInputFile>(std::move(opened.file))};
+  return {.value = std::make_unique<PosixInputFile>(std::move(opened.file))};
 }
 
 Outcome<std::unique_ptr<OutputFile>> PosixFileSystem::create_output(const std::string& name) {
