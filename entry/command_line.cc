@@ -31,30 +31,38 @@ UsageWords words_for(host::UsageConventions conventions) {
           "  128+n   interrupted by signal n (Ctrl-C: 130)\n", "man kovre", "kovre --help"};
 }
 
+// Between the synopsis and the status of an interrupt.
+constexpr std::string_view kUsageBody =
+    "\n"
+    "\n"
+    "Rebuilds a list of directory paths from a binary directory listing and keeps\n"
+    "the previous list as a backup, showing its progress on an 80-column screen.\n"
+    "Run it with no arguments in the folder that holds kovre.cnf.\n"
+    "\n"
+    "Files (names are matched in any case):\n"
+    "  kovre.cnf   the path list's name, then the listing's: one per line with\n"
+    "              CR LF line ends, or both on one line with a comma between\n"
+    "  listing     96-byte records, a directory path in bytes 31 to 60\n"
+    "  path list   one path per line; the old list is kept under the same name\n"
+    "              with its last three characters replaced by BAK\n"
+    "\n"
+    "Exit status:\n"
+    "  0       the path list was rebuilt (or this text, or the version, shown)\n"
+    "  1       kovre.cnf or the listing missing or empty, the path list in use by\n"
+    "          another run, or a refusal that keeps a file from being lost\n"
+    "  2       an argument kovre does not take\n"
+    "  255     a fatal error, reported with its number\n";
+
 std::string usage(const UsageWords& words) {
-  std::string text = "Usage: kovre ";
-  text.append(words.synopsis).append("\n"
-      "\n"
-      "Rebuilds a list of directory paths from a binary directory listing and keeps\n"
-      "the previous list as a backup, showing its progress on an 80-column screen.\n"
-      "Run it with no arguments in the folder that holds kovre.cnf.\n"
-      "\n"
-      "Files (names are matched in any case):\n"
-      "  kovre.cnf   the path list's name, then the listing's: one per line with\n"
-      "              CR LF line ends, or both on one line with a comma between\n"
-      "  listing     96-byte records, a directory path in bytes 31 to 60\n"
-      "  path list   one path per line; the old list is kept under the same name\n"
-      "              with its last three characters replaced by BAK\n"
-      "\n"
-      "Exit status:\n"
-      "  0       the path list was rebuilt (or this text, or the version, shown)\n"
-      "  1       kovre.cnf or the listing missing or empty, the path list in use by\n"
-      "          another run, or a refusal that keeps a file from being lost\n"
-      "  2       an argument kovre does not take\n"
-      "  255     a fatal error, reported with its number\n");
-  text.append(words.interrupted).append("\nOptions:\n").append(words.help_option);
-  text.append("      --version   show the version and end\n\nThe manual: ");
-  return text.append(words.manual).append("\n");
+  std::string text;
+  for (const std::string_view part :
+       {std::string_view("Usage: kovre "), words.synopsis, kUsageBody, words.interrupted,
+        std::string_view("\nOptions:\n"), words.help_option,
+        std::string_view("      --version   show the version and end\n\nThe manual: "),
+        words.manual, std::string_view("\n")}) {
+    text += part;
+  }
+  return text;
 }
 
 // The argument as it can be shown on one line of a terminal: a byte outside printable ASCII

@@ -1,6 +1,6 @@
-// The command line. A run takes no arguments; --help (-h, /? on Windows) and --version answer and end without
-// drawing the screen or touching a file, and anything else is refused the same way, so a
-// curious or mistaken call never rotates the path list.
+// The command line. A run takes no arguments; --help (-h, /? on Windows) and --version answer
+// and end without drawing the screen or touching a file, and anything else is refused the same
+// way, so a curious or mistaken call never rotates the path list.
 #pragma once
 
 #include <optional>
