@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds kovre and runs it on the example files, in a copy under build/ so the tree stays clean.
+# Installs what building kovre needs and the machine lacks (scripts/install-packages.sh), builds
+# kovre and runs it on the example files, in a copy under build/ so the tree stays clean.
 # What follows the run takes two lines, so its screen stays readable on an 80x25 terminal; at a
 # terminal, the files are shown only once Enter is pressed.
 set -euo pipefail
