@@ -46,7 +46,7 @@ STANDIN
 chmod +x "$standin"/bin/*
 
 every=$(awk "/^table='/{f=1;next} /^'/{f=0} f && NF {print \$1}" "$tree/scripts/install-packages.sh")
-# What the issue of a fresh machine named: each must be in the list.
+# What a fresh Debian machine lacks and the tests need: each must be in the list.
 for package in tmux libclang-rt-14-dev dpkg-dev man-db mandoc g++-mingw-w64-x86-64-posix \
                wine64 debootstrap strace e2fsprogs clang libgtest-dev cmake g++; do
   grep -qx -- "$package" <<< "$every" || fail "the package list lacks $package"
