@@ -317,7 +317,7 @@ class FakeFileSystem final : public host::FileSystem {
   // spelt as a file here spells that folder, and the one here whatever its spelling.
   std::string temporary_file(const std::string& named_found, const std::string& named) const {
     const std::optional<host::DosName> dos = parsed(named);
-    if (!dos) return named_found + "+new";
+    if (!dos || dos->components.empty()) return named_found + "+new";
     const std::string made =
         folder_part(named_found) + cp850::upper(dos->components.back()) + "+new";
     for (const auto& [existing, bytes] : files) {
@@ -348,6 +348,11 @@ class FakeFileSystem final : public host::FileSystem {
     if (const ErrorNumber error = name_error(name)) return error;
     const std::optional<host::DosName> dos = parsed(is_temporary(name) ? named_by(name) : name);
     if (dos->components.size() <= 1) return failure::kNoError;
+    // The folders above the current one are there.
+    if (std::all_of(dos->components.begin(), dos->components.end() - 1,
+                    [](const std::string& part) { return part == ".."; })) {
+      return failure::kNoError;
+    }
     const std::string folder = key(*dos, dos->components.size() - 1);
     if (known_folders_.contains(folder)) return failure::kNoError;
     for (const std::string& made : folders) {

@@ -146,7 +146,8 @@ TYPED_TEST(FileSystemContract, ReportsMissingFilesAndFolders) {
     }
     EXPECT_EQ(this->files().rename("FILE", name), error::kPathNotFound) << name;
   }
-  for (const char* name : {"GONE", "GONE.LST"}) {
+  // The folder a name starts from, and the one above it, are there.
+  for (const char* name : {"GONE", "GONE.LST", ".\\GONE", "..\\KOVRE-GONE.LST"}) {
     EXPECT_EQ(this->files().open_input(name).error, error::kFileNotFound) << name;
     EXPECT_EQ(this->files().remove(name), error::kFileNotFound) << name;
     EXPECT_EQ(this->files().rename(name, "NEW"), error::kFileNotFound) << name;
