@@ -24,8 +24,15 @@ enum class Site : std::uint32_t {
   kPathListDelete = 0x0004'0002,
   kBackupName = 0x0004'0003,
   kBackupProbe = 0x0004'0004,
+  // The older backup, which is deleted once the new list has its name.
   kBackupDelete = 0x0004'0005,
   kBackupRename = 0x0004'0006,
+  // The path list's lock, taken before the rotation touches anything.
+  kPathListLock = 0x0004'0007,
+  // The older backup set aside until the new list has its name.
+  kBackupSetAside = 0x0004'0008,
+  // What a run killed in the middle of its rotation left, finished or undone.
+  kKilledRun = 0x0004'0009,
   // Phase 5: the conversion.
   kListingOpen = 0x0005'0001,
   kPathListCreate = 0x0005'0002,

@@ -13,6 +13,7 @@
 
 #include "failure/error_number.h"
 #include "failure/outcome.h"
+#include "host/file_name.h"
 
 namespace kovre::host {
 
@@ -47,43 +48,44 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
+  // Every call takes a named file or a work file (host/file_name.h).
+
   // Opens the named file for read and write, falling back to write only and then read only
   // when access is refused (by the file's mode, by a read-only file system, or by another
   // process that holds the file open and shares only reading with others), and returns its
   // length; the file is closed again before returning. A file that is not there is
   // kFileNotFound, and nothing is created.
-  virtual Outcome<std::uint64_t> measure(const std::string& name) = 0;
-  virtual ErrorNumber remove(const std::string& name) = 0;
+  virtual Outcome<std::uint64_t> measure(const FileName& name) = 0;
+  virtual ErrorNumber remove(const FileName& name) = 0;
+  // What remove() would answer, without removing: kNoError for a file it may remove, and
+  // kPathFileAccessError for one that is read-only or no regular file.
+  virtual ErrorNumber removable(const FileName& name) = 0;
   // Never replaces an existing file: an existing target is kFileAlreadyExists.
-  virtual ErrorNumber rename(const std::string& from, const std::string& to) = 0;
+  virtual ErrorNumber rename(const FileName& from, const FileName& to) = 0;
   // Opens for reading only; the file is never created or changed.
-  virtual Outcome<std::unique_ptr<InputFile>> open_input(const std::string& name) = 0;
+  virtual Outcome<std::unique_ptr<InputFile>> open_input(const FileName& name) = 0;
   // Creates the file anew (empty) for sequential output.
-  virtual Outcome<std::unique_ptr<OutputFile>> create_output(const std::string& name) = 0;
+  virtual Outcome<std::unique_ptr<OutputFile>> create_output(const FileName& name) = 0;
   // Returns whether both names mean one existing file (the same name, or one host file).
-  virtual bool same_file(const std::string& a, const std::string& b) = 0;
+  virtual bool same_file(const FileName& a, const FileName& b) = 0;
   // Waits until the changes made so far to the entries of the named file's folder (files made,
   // renamed or removed there) are on the disk, so that a power cut after this keeps them.
-  virtual ErrorNumber flush_folder(const std::string& name) = 0;
+  virtual ErrorNumber flush_folder(const FileName& name) = 0;
   // Returns the name as the file system spells it: each part that names an existing entry
-  // (found by any case) as that entry is spelt, the others as given.
-  virtual std::string spelling(const std::string& name) = 0;
+  // (found by any case) as that entry is spelt, the others as given. For a work file set
+  // aside, the name it stands beside, its last part spelt as the work file's name on disk
+  // spells it.
+  virtual std::string spelling(const FileName& name) = 0;
 
-  // The name a new version of the named file is written under until it is whole, and then
-  // renamed from, so that the named file is only ever the old version or the whole new one.
-  // It is in the same folder (the rename is one atomic step), the same from run to run for
-  // one name (what a killed run left, the next run finds), and out of reach of every name the
-  // program reads, so it never is a user's file. Every call above takes it.
-  virtual std::string temporary_name(const std::string& name) = 0;
-
-  // Takes, without waiting, the lock that keeps two runs from working on one file at once, and
-  // returns it; returns null when another process holds it. The operating system drops it
-  // when the process ends, so a killed run leaves none. The lock may live on the temporary
-  // file, which it then makes empty or finds left by a killed run: either way the caller
-  // writes that file or removes it, and no other file is made. Where no lock can be had (a
-  // folder that cannot be written, a file system without locks), the lock returned holds
-  // nothing, and the calls that follow meet the cause and report it.
-  virtual std::unique_ptr<Lock> lock(const std::string& name) = 0;
+  // Takes, without waiting, the lock that keeps two runs from working on the named file at
+  // once, and returns it; returns null when another process holds it. The operating system
+  // drops it when the process ends, so a killed run leaves none. It lives on the named file's
+  // new version (WorkFile::kNewVersion), which it makes empty or finds left by a killed run:
+  // the caller writes that file or removes it, and no other file is made. Only the folder is
+  // looked up, so whatever the lock decides is looked up once it is held. Where the lock
+  // cannot be had (its file cannot be made, a file system without locks, a name too long)
+  // the error is returned and nothing is left.
+  virtual Outcome<std::unique_ptr<Lock>> lock(const std::string& name) = 0;
 };
 
 }  // namespace kovre::host

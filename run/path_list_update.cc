@@ -1,26 +1,108 @@
 #include "run/path_list_update.h"
 
+#include <utility>
+
 #include "failure/fatal_error.h"
+#include "run/backup_name.h"
 
 namespace kovre::run {
+namespace {
 
-PathListUpdate::PathListUpdate(host::FileSystem& files, const std::string& path_list)
-    : files_(files), path_list_(path_list), temporary_(files.temporary_name(path_list)) {}
+using failure::Site;
+using host::FileName;
+using host::WorkFile;
 
-void PathListUpdate::rotated_to(const std::string& backup) { backup_ = backup; }
+bool exists(host::FileSystem& files, const FileName& name, Site site) {
+  const auto length = files.measure(name);
+  if (length.error == failure::error::kFileNotFound) return false;
+  failure::check(site, length.error);
+  return true;
+}
+
+}  // namespace
+
+PathListUpdate::PathListUpdate(host::FileSystem& files, std::string path_list)
+    : files_(files), path_list_(std::move(path_list)) {}
+
+void PathListUpdate::finish_killed_run() {
+  const FileName left(path_list_, WorkFile::kSetAside);
+  if (!exists(files_, left, Site::kKilledRun)) return;
+  // The work file was named after the path list as it was spelt, and so was the backup.
+  const std::string path_list = files_.spelling(left);
+  if (!has_backup_name(path_list)) return;
+  const std::string backup = backup_file_name(path_list);
+  const bool list_there = exists(files_, path_list, Site::kKilledRun);
+  const bool backup_there = exists(files_, backup, Site::kKilledRun);
+  const auto check = [](failure::ErrorNumber number) { failure::check(Site::kKilledRun, number); };
+  if (list_there && backup_there) {
+    // The new list had its name: only the older backup was left to delete.
+    check(files_.remove(left));
+  } else if (backup_there) {
+    // Killed while converting: the old list back from the backup, the older backup back.
+    check(files_.rename(backup, path_list));
+    check(files_.rename(left, backup));
+  } else if (list_there) {
+    // Either the older backup set aside and the list not yet moved, or the new list in place
+    // and the old one not yet its backup: either way what was set aside is the backup.
+    check(files_.rename(left, backup));
+  } else {
+    // Killed while converting, with no older backup: the old list back.
+    check(files_.rename(left, path_list));
+  }
+  check(files_.flush_folder(path_list));
+}
+
+void PathListUpdate::rotate(const std::string& backup) {
+  backup_ = backup;
+  spelt_path_list_ = files_.spelling(path_list_);
+  if (exists(files_, backup_, Site::kBackupProbe)) {
+    // The older backup is deleted once the new list is in place: one that may not be is
+    // refused now.
+    failure::check(Site::kBackupDelete, files_.removable(backup_));
+    failure::check(Site::kBackupSetAside, files_.rename(backup_, set_aside()));
+    step_ = Step::kOlderBackupSetAside;
+    failure::check(Site::kBackupRename, files_.rename(path_list_, backup_));
+    step_ = Step::kListIsBackup;
+  } else {
+    failure::check(Site::kBackupRename, files_.rename(path_list_, set_aside()));
+    step_ = Step::kListSetAside;
+  }
+}
 
 void PathListUpdate::commit() {
-  failure::check(failure::Site::kPathListRename, files_.rename(temporary_, path_list_));
+  if (empty_path_list_) {
+    failure::check(Site::kPathListDelete, files_.remove(path_list_));
+    step_ = Step::kEmptyListRemoved;
+  }
+  failure::check(Site::kPathListRename, files_.rename(new_version(), path_list_));
   committed_ = true;
-  failure::check(failure::Site::kFolderFlush, files_.flush_folder(path_list_));
+  if (step_ == Step::kListSetAside) {
+    failure::check(Site::kBackupRename, files_.rename(set_aside(), backup_));
+  }
+  failure::check(Site::kFolderFlush, files_.flush_folder(path_list_));
+  if (step_ == Step::kListIsBackup) {
+    failure::check(Site::kBackupDelete, files_.remove(set_aside()));
+  }
 }
 
 void PathListUpdate::put_back() noexcept {
   if (committed_) return;
   try {
     // The new list may not have been made: then there is nothing to remove.
-    files_.remove(temporary_);
-    if (!backup_.empty()) files_.rename(backup_, path_list_);
+    files_.remove(new_version());
+    const auto undone = [](failure::ErrorNumber number) { return number == failure::kNoError; };
+    switch (step_) {
+      case Step::kListIsBackup:
+        if (undone(files_.rename(backup_, path_list_))) files_.rename(set_aside(), backup_);
+        break;
+      case Step::kOlderBackupSetAside: files_.rename(set_aside(), backup_); break;
+      case Step::kListSetAside: files_.rename(set_aside(), path_list_); break;
+      case Step::kEmptyListRemoved:
+        // It held nothing: an empty file of its name is all it was.
+        if (auto made = files_.create_output(path_list_); made.value) made.value->close();
+        break;
+      case Step::kNone: break;
+    }
     files_.flush_folder(path_list_);
   } catch (...) {
     // Memory ran out on the way: what is left stays, as after a failed step.

@@ -107,8 +107,10 @@ Name backup_of(FileSystem& files, const Name& path_list) {
   return {backup_file_name(files.spelling(path_list.written)), backup_name(path_list.shown)};
 }
 
-// An empty path list is only removed; a full one becomes the backup, replacing the old one.
-// A listing that is a file the rotation would move or delete takes the error exit before it.
+// An empty path list is removed as the new one takes its name; a full one becomes the backup,
+// the older backup deleted once the new list has its name. A listing or configuration file
+// that is a file the rotation would move or delete, or a backup that is the path list, takes
+// the error exit before anything is touched.
 ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& names,
                               PathListUpdate& update) {
   const Name& path_list = names.path_list;
@@ -117,25 +119,30 @@ ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& 
   if (files.same_file(listing.written, path_list.written)) {
     return error_line("listing file is the path list", listing.shown);
   }
-  if (absent_or_empty_deleted(files, path_list.written, Site::kPathListProbe,
-                              Site::kPathListDelete)) {
+  if (files.same_file(std::string(kConfigFileName), path_list.written)) {
+    return error_line("config file is the path list", path_list.shown);
+  }
+  const std::optional<std::uint64_t> length =
+      measure(files, path_list.written, Site::kPathListProbe);
+  if (!length) return std::nullopt;
+  if (*length == 0) {
+    update.replace_empty();
     return std::nullopt;
   }
   const Name backup = backup_of(files, path_list);
   if (backup.shown == path_list.shown) {
     return error_line("path list name ends in BAK", path_list.shown);
   }
+  // A backup that is the path list by another name (a link) would be set aside with it.
+  if (files.same_file(path_list.written, backup.written)) {
+    return error_line("path list is its own backup", path_list.shown);
+  }
   // Only a rotation deletes the old backup: with no path list to rotate, a listing that is
   // the backup is just read.
   if (files.same_file(listing.written, backup.written)) {
     return error_line("listing file is the path list backup", listing.shown);
   }
-  // An old backup is replaced; when there is none, there is nothing to delete.
-  if (measure(files, backup.written, Site::kBackupProbe)) {
-    failure::check(Site::kBackupDelete, files.remove(backup.written));
-  }
-  failure::check(Site::kBackupRename, files.rename(path_list.written, backup.written));
-  update.rotated_to(backup.written);
+  update.rotate(backup.written);
   console.write_line("* Backup... (" + path_list.shown + " to " + backup.shown + ")");
   return std::nullopt;
 }
@@ -151,7 +158,8 @@ std::unique_ptr<File> opened(failure::Outcome<std::unique_ptr<File>> outcome, Si
 void convert_listing(Console& console, FileSystem& files, const Names& names,
                      PathListUpdate& update) {
   const auto listing = opened(files.open_input(names.listing.written), Site::kListingOpen);
-  const auto path_list = opened(files.create_output(update.temporary()), Site::kPathListCreate);
+  const auto path_list =
+      opened(files.create_output(update.new_version()), Site::kPathListCreate);
   const listing::Converted converted = listing::convert(console, *listing, *path_list);
   failure::check(Site::kPathListClose, path_list->close());
   update.commit();
@@ -180,14 +188,18 @@ int rebuild_path_list(Console& console, FileSystem& files) {
     return error_exit(console, *error);
   }
   host::throw_if_interrupted();
-  // Released last, once the old list is back or the new one in place.
-  const std::unique_ptr<host::Lock> lock = files.lock(names.path_list.written);
-  if (!lock) {
+  // Released last, once the old list is back or the new one in place. A lock that cannot be
+  // had is fatal before anything is touched: without it two runs could lose both lists.
+  const auto lock = files.lock(names.path_list.written);
+  failure::check(Site::kPathListLock, lock.error);
+  if (!lock.value) {
     return error_exit(console,
                       error_line("path list in use by another run", names.path_list.shown));
   }
   PathListUpdate update(files, names.path_list.written);
   try {
+    // Every name the rotation decides by is looked up from here on, under the lock.
+    update.finish_killed_run();
     if (ErrorMessage error = rotate_path_list(console, files, names, update)) {
       update.put_back();
       return error_exit(console, *error);

@@ -1,6 +1,6 @@
 // What reaches the disk, and in which order, as the system calls of the built program show it
 // (traced by strace): the new list's data is on the disk before the list takes its name, and
-// the folder's entries after, before the run ends.
+// the folder's entries after, before the run ends; the older backup is deleted only then.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -114,7 +114,14 @@ TEST_F(DurabilityTest, TheNewListIsOnTheDiskBeforeItsNameAndTheFolderAfter) {
     const auto folder_opened = trace.find("openat", R"(^AT_FDCWD, "\.", .*O_DIRECTORY)", *named);
     ASSERT_TRUE(folder_opened);
     const std::string folder_fd = std::to_string(trace[*folder_opened].result);
-    EXPECT_TRUE(trace.find("fsync", "^" + folder_fd + "$", *folder_opened));
+    const auto folder_flushed = trace.find("fsync", "^" + folder_fd + "$", *folder_opened);
+    ASSERT_TRUE(folder_flushed);
+    // Nothing is deleted before the new list has its name on the disk: the older backup, set
+    // aside until then, only after.
+    if (const auto first_deleted = trace.find("unlink", "."); first_deleted) {
+      EXPECT_GT(*first_deleted, *folder_flushed);
+    }
+    EXPECT_EQ(trace.find("unlink", R"(^"PATHS\.LST\+old"$)").has_value(), folder.backup);
     EXPECT_EQ(testing::read_file(folder_.work / "PATHS.LST"), "\\A\r\n\\B\r\n");
   }
 }

@@ -2,7 +2,8 @@
 // with a chosen error number (the Nth remove fails with 75) or preceded by a hook that
 // changes the files between two calls. Otherwise it answers as the hosts do (the contract in
 // file_system_contract_test.cc holds it to that): names checked as a host checks them, a
-// missing folder, the temporary name and its file, one holder of a lock.
+// missing folder, the work files' names and the new version's file, one holder of a lock. It
+// also keeps what a disk would after a power cut (after_power_cut()).
 #pragma once
 
 #include <algorithm>
@@ -29,7 +30,7 @@ namespace kovre::testing {
 using failure::ErrorNumber;
 
 enum class Call { kMeasure, kRemove, kRename, kOpenInput, kCreateOutput, kRead, kWrite, kClose,
-                  kFlushFolder };
+                  kFlushFolder, kRemovable, kLock };
 
 // Counts the calls of each kind and answers which of them are to fail.
 class FailurePlan {
@@ -80,6 +81,9 @@ class StringInput final : public host::InputFile {
   FailurePlan* plan_;
 };
 
+// The bytes of each name a power cut could leave.
+using Folder = std::map<std::string, std::string>;
+
 class FakeFileSystem final : public host::FileSystem {
  public:
   // The files by name, as the program names them.
@@ -88,10 +92,10 @@ class FakeFileSystem final : public host::FileSystem {
   std::map<std::string, std::string> aliases;
   // Path lists created and not yet closed.
   std::set<std::string> open_outputs;
-  // The calls made but reads and writes: "measure NAME", "remove NAME", "rename FROM TO",
-  // "open_input NAME", "create_output NAME", "close NAME", "same_file A B", "lock NAME",
-  // "flush_folder NAME". A temporary name is logged as the file it stands for
-  // (C:\DATA\PATHS.LST+new).
+  // The calls made but reads and writes: "measure NAME", "remove NAME", "removable NAME",
+  // "rename FROM TO", "open_input NAME", "create_output NAME", "close NAME", "same_file A B",
+  // "lock NAME", "flush_folder NAME". A work file is logged as the file it stands for
+  // (C:\DATA\PATHS.LST+new, C:\DATA\paths.lst+old).
   std::vector<std::string> log;
   // Folders, by name as the program writes them: besides the current folder and a drive's, a
   // folder exists when it is here or once a file has been in it (it stays when its last file
@@ -122,10 +126,30 @@ class FakeFileSystem final : public host::FileSystem {
     }
     return names;
   }
-  // The name as the log shows it: a temporary name as the file it stands for.
-  std::string logged(const std::string& name) { return is_temporary(name) ? resolve(name) : name; }
+  // The name as the log shows it: a work file as the file it stands for.
+  std::string logged(const host::FileName& name) {
+    return name.work_file() ? resolve(name) : name.name();
+  }
 
-  host::Outcome<std::uint64_t> measure(const std::string& name) override {
+  // What a power cut now could leave, as a disk may: of the folder's changes since it was last
+  // flushed, those up to any one of them (a journal keeps them in order), and of each file
+  // only the bytes it had when it was last flushed (none for a file never flushed). Files the
+  // test put there count as flushed.
+  std::vector<Folder> after_power_cut() {
+    track();
+    std::vector<Folder> states;
+    for (const auto& entries : folder_states_) {
+      Folder state;
+      for (const auto& [name, id] : entries) {
+        const auto flushed = flushed_.find(id);
+        state[name] = flushed == flushed_.end() ? std::string() : flushed->second;
+      }
+      states.push_back(std::move(state));
+    }
+    return states;
+  }
+
+  host::Outcome<std::uint64_t> measure(const host::FileName& name) override {
     if (const ErrorNumber error = enter(Call::kMeasure, "measure " + logged(name))) {
       return {0, error};
     }
@@ -135,16 +159,26 @@ class FakeFileSystem final : public host::FileSystem {
     return {found->second.size()};
   }
 
-  ErrorNumber remove(const std::string& name) override {
+  ErrorNumber remove(const host::FileName& name) override {
     if (const ErrorNumber error = enter(Call::kRemove, "remove " + logged(name))) return error;
     if (const ErrorNumber error = look_up(name)) return error;
     if (files.erase(resolve(name)) == 0) return failure::error::kFileNotFound;
     lock_holders_.erase(key(resolve(name)));
+    ids_.erase(resolve(name));
+    changed_folder();
     return failure::kNoError;
   }
 
+  ErrorNumber removable(const host::FileName& name) override {
+    if (const ErrorNumber error = enter(Call::kRemovable, "removable " + logged(name))) {
+      return error;
+    }
+    if (const ErrorNumber error = look_up(name)) return error;
+    return files.contains(resolve(name)) ? failure::kNoError : failure::error::kFileNotFound;
+  }
+
   // As on the hosts: both names checked, then the source found, then the target's folder.
-  ErrorNumber rename(const std::string& from, const std::string& to) override {
+  ErrorNumber rename(const host::FileName& from, const host::FileName& to) override {
     if (const ErrorNumber error =
             enter(Call::kRename, "rename " + logged(from) + " " + logged(to))) {
       return error;
@@ -157,13 +191,17 @@ class FakeFileSystem final : public host::FileSystem {
     if (const ErrorNumber error = look_up(to)) return error;
     if (files.contains(resolve(to))) return failure::error::kFileAlreadyExists;
     std::string bytes = std::move(source->second);
+    const std::string from_name = source->first;
     files.erase(source);
     lock_holders_.erase(key(resolve(from)));
     files[resolve(to)] = std::move(bytes);
+    ids_[resolve(to)] = id_of(from_name);
+    ids_.erase(from_name);
+    changed_folder();
     return failure::kNoError;
   }
 
-  host::Outcome<std::unique_ptr<host::InputFile>> open_input(const std::string& name) override {
+  host::Outcome<std::unique_ptr<host::InputFile>> open_input(const host::FileName& name) override {
     if (const ErrorNumber error = enter(Call::kOpenInput, "open_input " + logged(name))) {
       return {nullptr, error};
     }
@@ -173,53 +211,63 @@ class FakeFileSystem final : public host::FileSystem {
     return {std::make_unique<StringInput>(found->second, read_chunk, &plan)};
   }
 
-  host::Outcome<std::unique_ptr<host::OutputFile>> create_output(const std::string& name) override {
+  host::Outcome<std::unique_ptr<host::OutputFile>> create_output(
+      const host::FileName& name) override {
     if (const ErrorNumber error = enter(Call::kCreateOutput, "create_output " + logged(name))) {
       return {nullptr, error};
     }
     if (const ErrorNumber error = look_up(name)) return {nullptr, error};
+    if (!files.contains(resolve(name))) {
+      // A new file, of which the disk has no bytes yet.
+      ids_[resolve(name)] = next_id_++;
+      changed_folder();
+    }
     files[resolve(name)].clear();
     open_outputs.insert(resolve(name));
     return {std::make_unique<Output>(*this, resolve(name))};
   }
 
-  bool same_file(const std::string& a, const std::string& b) override {
+  bool same_file(const host::FileName& a, const host::FileName& b) override {
     log.push_back("same_file " + logged(a) + " " + logged(b));
     if (a == b) return true;
     if (name_error(a) != failure::kNoError || name_error(b) != failure::kNoError) return false;
     return files.contains(resolve(a)) && resolve(a) == resolve(b);
   }
 
-  ErrorNumber flush_folder(const std::string& name) override {
-    return enter(Call::kFlushFolder, "flush_folder " + logged(name));
+  ErrorNumber flush_folder(const host::FileName& name) override {
+    if (const ErrorNumber error = enter(Call::kFlushFolder, "flush_folder " + logged(name))) {
+      return error;
+    }
+    folder_states_ = {ids_};
+    return failure::kNoError;
   }
 
-  std::string spelling(const std::string& name) override { return resolve(name); }
-  // The name and a NUL byte, which no name the program reads can hold, as on the hosts; it
-  // stands for the named file's name upper-cased and "+new", in the named file's folder.
-  std::string temporary_name(const std::string& name) override { return name + kTemporaryMark; }
+  // A file set aside gives the name it stands beside as its own name spells it.
+  std::string spelling(const host::FileName& name) override {
+    const std::string found = resolve(name);
+    if (name.work_file() != host::WorkFile::kSetAside) return found;
+    return found.substr(0, found.size() - std::string_view(kSetAsideSuffix).size());
+  }
 
   // Logged as "lock NAME", and "unlock NAME" when released; null for a name in locked_elsewhere
   // or one another lock of this file system holds. As on the hosts, the lock lives on the
-  // temporary file, made empty when missing, and holds nothing once that file is renamed or
-  // removed; where that file cannot be made, the lock holds nothing.
-  std::unique_ptr<host::Lock> lock(const std::string& name) override {
-    log.push_back("lock " + name);
-    if (locked_elsewhere.contains(name)) return nullptr;
-    learn_folders();
-    const std::string temporary = temporary_name(name);
-    if (look_up(temporary) != failure::kNoError) return std::make_unique<Held>(*this, name, "");
+  // new version's file, made empty when missing, and holds nothing once that file is renamed
+  // or removed; where that file cannot be made, the lock is that failure.
+  host::Outcome<std::unique_ptr<host::Lock>> lock(const std::string& name) override {
+    if (const ErrorNumber error = enter(Call::kLock, "lock " + name)) return {nullptr, error};
+    if (locked_elsewhere.contains(name)) return {nullptr};
+    const host::FileName temporary(name, host::WorkFile::kNewVersion);
+    if (const ErrorNumber error = look_up(temporary)) return {nullptr, error};
     const std::string held = key(resolve(temporary));
-    if (lock_holders_.contains(held)) return nullptr;
+    if (lock_holders_.contains(held)) return {nullptr};
     files.try_emplace(resolve(temporary));
-    return std::make_unique<Held>(*this, name, held);
+    return {std::make_unique<Held>(*this, name, held)};
   }
 
- private:
-  static constexpr char kTemporaryMark = '\0';
+  static constexpr const char* kSetAsideSuffix = "+old";
 
-  // Holds the temporary file's key (none where no lock could be had) while that file keeps
-  // its name.
+ private:
+  // Holds the new version's key while that file keeps its name.
   class Held final : public host::Lock {
    public:
     Held(FakeFileSystem& files, std::string name, std::string held)
@@ -257,10 +305,12 @@ class FakeFileSystem final : public host::FileSystem {
       return fits < bytes.size() ? failure::error::kDiskFull : failure::kNoError;
     }
 
+    // A file closed without failing is on the disk.
     ErrorNumber close() override {
       if (!files_.open_outputs.contains(name_)) return failure::kNoError;
       if (const ErrorNumber error = files_.enter(Call::kClose, "close " + name_)) return error;
       files_.open_outputs.erase(name_);
+      files_.flushed_[files_.id_of(name_)] = files_.files[name_];
       return failure::kNoError;
     }
 
@@ -269,10 +319,6 @@ class FakeFileSystem final : public host::FileSystem {
     std::string name_;
   };
 
-  static bool is_temporary(const std::string& name) { return name.ends_with(kTemporaryMark); }
-  static std::string named_by(const std::string& temporary) {
-    return temporary.substr(0, temporary.size() - 1);
-  }
 
   // The name's parts as a host reads them, or nothing for a name a host refuses.
   static std::optional<host::DosName> parsed(const std::string& name) {
@@ -313,13 +359,16 @@ class FakeFileSystem final : public host::FileSystem {
     return folder.empty() ? "" : key(folder);
   }
 
-  // The temporary file of the named file, whose name is found as named_found: in its folder,
-  // spelt as a file here spells that folder, and the one here whatever its spelling.
-  std::string temporary_file(const std::string& named_found, const std::string& named) const {
-    const std::optional<host::DosName> dos = parsed(named);
-    if (!dos || dos->components.empty()) return named_found + "+new";
-    const std::string made =
-        folder_part(named_found) + cp850::upper(dos->components.back()) + "+new";
+  // The work file of the named file, whose name is found as named_found: in its folder, spelt
+  // as a file here spells that folder, named by the hosts' rule, and the one here whatever its
+  // spelling.
+  std::string work_file(const std::string& named_found, const host::FileName& name) const {
+    const std::optional<host::DosName> dos = parsed(name.name());
+    const bool has_part = dos && !dos->components.empty();
+    const std::string part =
+        host::work_file_part(has_part ? dos->components.back() : name.name(), *name.work_file());
+    if (!has_part) return named_found + part;
+    const std::string made = folder_part(named_found) + part;
     for (const auto& [existing, bytes] : files) {
       if (key(existing) == key(made)) return existing;
     }
@@ -337,16 +386,21 @@ class FakeFileSystem final : public host::FileSystem {
   }
 
   // kBadFileName for a name a host refuses, as the hosts check names before anything else.
-  static ErrorNumber name_error(const std::string& name) {
-    const std::string named = is_temporary(name) ? named_by(name) : name;
-    return parsed(named) ? failure::kNoError : failure::error::kBadFileName;
+  static ErrorNumber name_error(const host::FileName& name) {
+    return parsed(name.name()) ? failure::kNoError : failure::error::kBadFileName;
   }
 
   // What a host finds before it looks for the file itself: a name it refuses, or a folder
   // that is not there.
-  ErrorNumber look_up(const std::string& name) {
+  ErrorNumber look_up(const host::FileName& name) {
     if (const ErrorNumber error = name_error(name)) return error;
-    const std::optional<host::DosName> dos = parsed(is_temporary(name) ? named_by(name) : name);
+    const std::optional<host::DosName> dos = parsed(name.name());
+    // A work file's name longer than a folder entry takes is refused, as the hosts refuse it.
+    if (name.work_file() && !dos->components.empty() &&
+        host::work_file_part(dos->components.back(), *name.work_file()).size() >
+            host::kLongestPart) {
+      return failure::error::kBadFileName;
+    }
     if (dos->components.size() <= 1) return failure::kNoError;
     // The folders above the current one are there.
     if (std::all_of(dos->components.begin(), dos->components.end() - 1,
@@ -368,15 +422,14 @@ class FakeFileSystem final : public host::FileSystem {
 
   // The file the program's name means: found once, as a host file system finds it, and then
   // the same for the rest of the run, even once that file is renamed or deleted.
-  std::string resolve(const std::string& name) {
-    if (is_temporary(name)) return temporary_file(resolve(named_by(name)), named_by(name));
-    return resolved_.try_emplace(name, find(name)).first->second;
+  std::string resolve(const host::FileName& name) {
+    if (name.work_file()) return work_file(find(name.name()), name);
+    return resolved_.try_emplace(name.name(), find(name.name())).first->second;
   }
 
   // An alias, then a file of exactly that name, then one whose name differs only in case or
   // separators; a name that finds none stands for itself in its folder as spelt here.
   std::string find(const std::string& name) const {
-    if (is_temporary(name)) return temporary_file(find(named_by(name)), named_by(name));
     const std::string wanted = key(name);
     for (const auto& [alias, file] : aliases) {
       if (key(alias) == wanted) return file;
@@ -390,8 +443,35 @@ class FakeFileSystem final : public host::FileSystem {
 
   std::map<std::string, std::string> resolved_;
 
+  // Gives every file the test put there (before the run or between two calls) an identity on
+  // the disk, its bytes flushed, and forgets those it took away.
+  void track() {
+    bool changed = false;
+    for (const auto& [name, bytes] : files) {
+      if (ids_.contains(name)) continue;
+      ids_[name] = next_id_;
+      flushed_[next_id_++] = bytes;
+      changed = true;
+    }
+    changed |= std::erase_if(ids_, [&](const auto& entry) { return !files.contains(entry.first); }) > 0;
+    if (folder_states_.empty()) {
+      folder_states_ = {ids_};
+    } else if (changed) {
+      changed_folder();
+    }
+  }
+
+  int id_of(const std::string& name) {
+    const auto [entry, made] = ids_.try_emplace(name, next_id_);
+    if (made) ++next_id_;
+    return entry->second;
+  }
+
+  void changed_folder() { folder_states_.push_back(ids_); }
+
   ErrorNumber enter(Call call, std::string entry) {
     if (before) before(entry);
+    track();
     learn_folders();
     const auto failing = failing_entries_.find(entry);
     log.push_back(std::move(entry));
@@ -404,6 +484,12 @@ class FakeFileSystem final : public host::FileSystem {
   // The key of each temporary file locked, and the lock that holds it.
   std::map<std::string, int> lock_holders_;
   int last_lock_ = 0;
+  // Each name's file, and each file's bytes as last flushed, by its number.
+  std::map<std::string, int> ids_;
+  std::map<int, std::string> flushed_;
+  int next_id_ = 0;
+  // The folder's entries as last flushed, then after each change since.
+  std::vector<std::map<std::string, int>> folder_states_;
 };
 
 }  // namespace kovre::testing

@@ -117,7 +117,7 @@ TEST_F(FatalEndToEndTest, FailuresBeforeTheConversionChangeNothing) {
       {"listing in a missing directory", "PATHS.LST\r\nNODIR\\AREAS.LST\r\n", nothing,
        "Chemin d'accès introuvable", "0003:0001", "* Open NODIR\\AREAS.LST..."},
       {"path list in a missing directory", "NODIR\\PATHS.LST\r\nAREAS.LST\r\n", nothing,
-       "Chemin d'accès introuvable", "0004:0001", "* Open AREAS.LST... Ok!"},
+       "Chemin d'accès introuvable", "0004:0007", "* Open AREAS.LST... Ok!"},
       {"a path list name too short for a backup name", "AB\r\nAREAS.LST\r\n",
        [](const fs::path& work) { write_file(work / "AB", kOldPathList); },
        "Appel de fonction interdit", "0004:0003", "* Open AREAS.LST... Ok!"},
@@ -208,7 +208,8 @@ TEST_F(FatalEndToEndTest, ReadOnlyFileSystemRefusesThePathList) {
   put("AREAS.LST", testing::listing_record("\\A"));
   if (!remount_read_only("RO")) GTEST_SKIP() << "cannot remount read-only: " << mounts_.error();
   const auto before = snapshot();
-  expect_report(run_kovre(), "Accès refusé", "0004:0006", "* Open AREAS.LST... Ok!");
+  // The lock's file cannot be made, so nothing is tried.
+  expect_report(run_kovre(), "Accès refusé", "0004:0007", "* Open AREAS.LST... Ok!");
   EXPECT_EQ(snapshot(), before);
 }
 

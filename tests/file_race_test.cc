@@ -43,25 +43,28 @@ TEST(FileRaceTest, ChangeBetweenTwoCallsIsFatal) {
       {"configuration file gone after its probe", "open_input kovre.cnf",
        [](Files& files) { files.erase("KOVRE.CNF"); }, error::kFileNotFound, Site::kConfigOpen,
        {{"AREAS.LST", kListing}, {"PATHS.BAK", kOlderBackup}, {"PATHS.LST", kOldPathList}}},
-      // After the rotation, the old path list is put back.
+      // After the rotation, every name is put back.
       {"listing gone after its probe", "open_input AREAS.LST",
        [](Files& files) { files.erase("AREAS.LST"); }, error::kFileNotFound, Site::kListingOpen,
-       {{"KOVRE.CNF", kConfig}, {"PATHS.LST", kOldPathList}}},
-      {"old backup gone between its probe and its delete", "remove PATHS.BAK",
+       {{"KOVRE.CNF", kConfig}, {"PATHS.BAK", kOlderBackup}, {"PATHS.LST", kOldPathList}}},
+      {"old backup gone between its probe and its setting aside", "rename PATHS.BAK PATHS.LST+old",
        [](Files& files) { files.erase("PATHS.BAK"); }, error::kFileNotFound,
-       Site::kBackupDelete,
+       Site::kBackupSetAside,
        {{"AREAS.LST", kListing}, {"KOVRE.CNF", kConfig}, {"PATHS.LST", kOldPathList}}},
       {"path list gone before its rename", "rename PATHS.LST PATHS.BAK",
        [](Files& files) { files.erase("PATHS.LST"); }, error::kFileNotFound,
-       Site::kBackupRename, {{"AREAS.LST", kListing}, {"KOVRE.CNF", kConfig}}},
-      // The refused rename neither replaces the new backup nor loses the path list.
+       Site::kBackupRename,
+       {{"AREAS.LST", kListing}, {"KOVRE.CNF", kConfig}, {"PATHS.BAK", kOlderBackup}}},
+      // The refused rename neither replaces the new backup nor loses the path list; the older
+      // backup stays set aside, as the intruder has its name.
       {"backup made again before the rename", "rename PATHS.LST PATHS.BAK",
        [](Files& files) { files["PATHS.BAK"] = kIntruder; }, error::kFileAlreadyExists,
        Site::kBackupRename,
        {{"AREAS.LST", kListing},
         {"KOVRE.CNF", kConfig},
         {"PATHS.BAK", kIntruder},
-        {"PATHS.LST", kOldPathList}}},
+        {"PATHS.LST", kOldPathList},
+        {"PATHS.LST+old", kOlderBackup}}},
       // The new list gives way to the intruder, and the put-back leaves the backup as it is.
       {"path list made again before the new list takes its name", "rename PATHS.LST+new PATHS.LST",
        [](Files& files) { files["PATHS.LST"] = kIntruder; }, error::kFileAlreadyExists,
@@ -69,7 +72,8 @@ TEST(FileRaceTest, ChangeBetweenTwoCallsIsFatal) {
        {{"AREAS.LST", kListing},
         {"KOVRE.CNF", kConfig},
         {"PATHS.BAK", kOldPathList},
-        {"PATHS.LST", kIntruder}}},
+        {"PATHS.LST", kIntruder},
+        {"PATHS.LST+old", kOlderBackup}}},
   };
   for (const Race& race : kRaces) {
     SCOPED_TRACE(race.what);

@@ -179,7 +179,7 @@ TYPED_TEST(FileSystemContract, RotationKeepsThePathListsHostName) {
     EXPECT_EQ(this->files().measure(dos + "PATHS.LST").value, 5u);
     EXPECT_EQ(this->files().measure(dos + "PATHS.BAK").error, error::kFileNotFound);
     EXPECT_EQ(this->files().rename(dos + "PATHS.LST", dos + "PATHS.BAK"), kNoError);
-    const std::string temporary = this->files().temporary_name(dos + "PATHS.LST");
+    const host::FileName temporary(dos + "PATHS.LST", host::WorkFile::kNewVersion);
     Outcome<std::unique_ptr<host::OutputFile>> output = this->files().create_output(temporary);
     ASSERT_EQ(output.error, kNoError);
     EXPECT_EQ(output.value->write("new\r\n"), kNoError);
@@ -224,7 +224,7 @@ TYPED_TEST(FileSystemContract, TemporaryNameIsTheUpperCasedNameAndPlusNewInItsFo
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    const std::string temporary = this->files().temporary_name(c.name);
+    const host::FileName temporary(c.name, host::WorkFile::kNewVersion);
     ASSERT_EQ(this->files().create_output(temporary).error, kNoError);
     EXPECT_TRUE(this->entries(c.folder).contains(c.host_name));
     EXPECT_EQ(this->files().measure(temporary).value, 0u);
@@ -302,38 +302,66 @@ TYPED_TEST(FileSystemContract, OutputReplacesTheContentAndInputReadsItBack) {
 // not keep the temporary file from being written, renamed or removed.
 TYPED_TEST(FileSystemContract, APathListIsLockedByOneHolderAtATime) {
   FileSystem& other = this->disk_.other();
-  std::unique_ptr<host::Lock> held = this->files().lock("PATHS.LST");
+  std::unique_ptr<host::Lock> held = this->files().lock("PATHS.LST").value;
   ASSERT_NE(held, nullptr);
   EXPECT_EQ(this->entries(), (std::set<std::string>{"PATHS.LST+new"}));
-  EXPECT_EQ(other.lock("paths.lst"), nullptr);
-  EXPECT_NE(other.lock("OTHER.LST"), nullptr);
+  EXPECT_EQ(other.lock("paths.lst").value, nullptr);
+  EXPECT_NE(other.lock("OTHER.LST").value, nullptr);
   held.reset();
-  EXPECT_NE(other.lock("paths.lst"), nullptr);
+  EXPECT_NE(other.lock("paths.lst").value, nullptr);
 
   // Renamed into place, the locked file holds the name no longer.
-  held = this->files().lock("PATHS.LST");
+  held = this->files().lock("PATHS.LST").value;
   ASSERT_NE(held, nullptr);
-  const std::string temporary = this->files().temporary_name("PATHS.LST");
+  const host::FileName temporary("PATHS.LST", host::WorkFile::kNewVersion);
   Outcome<std::unique_ptr<host::OutputFile>> output = this->files().create_output(temporary);
   ASSERT_EQ(output.error, kNoError);
   ASSERT_EQ(output.value->write("new\r\n"), kNoError);
   ASSERT_EQ(output.value->close(), kNoError);
   ASSERT_EQ(this->files().rename(temporary, "PATHS.LST"), kNoError);
   EXPECT_EQ(this->disk_.bytes("PATHS.LST"), "new\r\n");
-  EXPECT_NE(other.lock("PATHS.LST"), nullptr);
+  EXPECT_NE(other.lock("PATHS.LST").value, nullptr);
 
   held.reset();
-  held = this->files().lock("DATA.LST");
-  EXPECT_EQ(this->files().remove(this->files().temporary_name("DATA.LST")), kNoError);
+  held = this->files().lock("DATA.LST").value;
+  EXPECT_EQ(this->files().remove(host::FileName("DATA.LST", host::WorkFile::kNewVersion)),
+            kNoError);
 }
 
-// A lock that cannot be had where the path list cannot be written either holds nothing, and
-// leaves the calls after it to say why.
-TYPED_TEST(FileSystemContract, ALockWhereNoneCanBeHadHoldsNothing) {
-  for (const char* name : {"NODIR\\PATHS.LST", "PATHS|.LST"}) {
-    EXPECT_NE(this->files().lock(name), nullptr) << name;
+// A lock that cannot be had is never skipped: the call says why, and nothing is made.
+TYPED_TEST(FileSystemContract, ALockThatCannotBeHadIsItsError) {
+  const struct {
+    std::string name;
+    ErrorNumber number;
+  } kCases[] = {
+      {"NODIR\\PATHS.LST", error::kPathNotFound},
+      {"PATHS|.LST", error::kBadFileName},
+      // Its new version's name would be 259 bytes, past the longest a folder entry takes.
+      {std::string(251, 'A') + ".LST", error::kBadFileName},
+  };
+  for (const auto& c : kCases) {
+    const Outcome<std::unique_ptr<host::Lock>> lock = this->files().lock(c.name);
+    EXPECT_EQ(lock.error, c.number) << c.name;
+    EXPECT_EQ(lock.value, nullptr) << c.name;
   }
   EXPECT_TRUE(this->entries().empty());
+}
+
+// A file set aside is named after the name as it is given (the run gives it as spelt on
+// disk), is found by any case, and gives that spelling back even once the named file is gone.
+TYPED_TEST(FileSystemContract, AFileSetAsideKeepsTheSpellingOfItsName) {
+  this->disk_.put("paths.lst", "old\r\n");
+  ASSERT_EQ(this->files().rename("paths.lst", host::FileName("paths.lst", host::WorkFile::kSetAside)),
+            kNoError);
+  EXPECT_EQ(this->entries(), (std::set<std::string>{"paths.lst+old"}));
+  const host::FileName set_aside("PATHS.LST", host::WorkFile::kSetAside);
+  EXPECT_EQ(this->files().measure(set_aside).value, 5u);
+  EXPECT_EQ(this->files().spelling(set_aside), "paths.lst");
+  EXPECT_EQ(this->files().removable(set_aside), kNoError);
+  ASSERT_EQ(this->files().rename(set_aside, "PATHS.BAK"), kNoError);
+  EXPECT_EQ(this->entries(), (std::set<std::string>{"PATHS.BAK"}));
+  EXPECT_EQ(this->files().spelling(set_aside), "PATHS.LST");
+  EXPECT_EQ(this->files().removable(set_aside), error::kFileNotFound);
 }
 
 }  // namespace

@@ -93,9 +93,9 @@ class KilledRunTest : public ::testing::Test {
   testing::RunFolder folder_;
 };
 
-// The killed run leaves no path list, so the next run has none to rotate: the old one stays
-// the backup, and the new list the killed run left is taken over.
-TEST_F(KilledRunTest, KeepsTheOldPathListAsTheBackupAndTheNextRunKeepsItToo) {
+// The killed run leaves the old list set aside; the next run puts it back first, then rotates
+// it to the backup as a run after a finished one does, and takes over the new list left.
+TEST_F(KilledRunTest, KeepsTheOldPathListAsideAndTheNextRunMakesItTheBackup) {
   const testing::LongRun long_run(folder_.work, testing::kCutShortRecords);
   {
     const int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -113,6 +113,7 @@ TEST_F(KilledRunTest, KeepsTheOldPathListAsTheBackupAndTheNextRunKeepsItToo) {
   const testing::Ending next = testing::run_program(folder_.work, folder_.root / "next.txt");
   EXPECT_EQ(next.exit, exited(0));
   EXPECT_TRUE(next.output.ends_with("* Open AREAS.LST... Ok!\n"
+                                    "* Backup... (PATHS.LST to PATHS.BAK)\n"
                                     "* 3 directory... Ok!\n"
                                     "* THE END!\n"))
       << next.output;

@@ -74,7 +74,7 @@ TEST(InterruptTest, ASignalDuringAPhaseEndsTheRunBeforeTheNext) {
       {"listing check", "measure AREAS.LST", "measure AREAS.LST", kFiles},
       // After the rotation the old path list is put back, and the new one removed; the lock
       // goes last.
-      {"rotation", "rename PATHS.LST PATHS.BAK", "unlock PATHS.LST", kFiles},
+      {"rotation", "rename PATHS.LST PATHS.LST+old", "unlock PATHS.LST", kFiles},
       // Not one record is converted.
       {"opening of the conversion's files", "create_output PATHS.LST+new", "unlock PATHS.LST",
        kFiles},

@@ -24,11 +24,13 @@ inline constexpr std::uint64_t kRunToTheEndRecords = 1'000'000;
 enum class LongRunEnd {
   kFinished,     // the new path list whole, the old one its backup
   kInterrupted,  // the old path list back in its place, no backup, no new list
-  kKilled,       // the old path list the backup, the new one cut short under its temporary name
+  kKilled,       // the old path list set aside, the new one cut short under its temporary name
 };
 
 // The name the new path list has until it is whole.
 inline constexpr std::string_view kTemporaryPathList = "PATHS.LST+new";
+// The name the old path list has while the new one is written, when there is no older backup.
+inline constexpr std::string_view kSetAsidePathList = "PATHS.LST+old";
 
 class LongRun {
  public:
@@ -43,10 +45,10 @@ class LongRun {
     std::filesystem::resize_file(work_ / "AREAS.LST", records_ * 96);
   }
 
-  // The old path list is the backup now, so the conversion has begun, or is about to.
+  // The old path list is set aside now, so the conversion has begun, or is about to.
   bool rotated() const {
     return !std::filesystem::exists(work_ / "PATHS.LST") &&
-           std::filesystem::exists(work_ / "PATHS.BAK");
+           std::filesystem::exists(work_ / kSetAsidePathList);
   }
 
   // The first lines of the new path list have reached the disk, so the conversion is under
@@ -66,6 +68,7 @@ class LongRun {
         EXPECT_EQ(read_file(work_ / "PATHS.BAK"), kOldPathList);
         expect_lines(read_file(work_ / "PATHS.LST"), records_ * kLine.size());
         EXPECT_FALSE(std::filesystem::exists(temporary));
+        EXPECT_FALSE(std::filesystem::exists(work_ / kSetAsidePathList));
         break;
       case LongRunEnd::kInterrupted:
         EXPECT_EQ(read_file(work_ / "PATHS.LST"), kOldPathList);
@@ -73,8 +76,9 @@ class LongRun {
         EXPECT_FALSE(std::filesystem::exists(temporary));
         break;
       case LongRunEnd::kKilled: {
-        EXPECT_EQ(read_file(work_ / "PATHS.BAK"), kOldPathList);
+        EXPECT_EQ(read_file(work_ / kSetAsidePathList), kOldPathList);
         EXPECT_FALSE(std::filesystem::exists(work_ / "PATHS.LST"));
+        EXPECT_FALSE(std::filesystem::exists(work_ / "PATHS.BAK"));
         const std::string cut = read_file(temporary);
         ASSERT_LT(cut.size(), records_ * kLine.size());
         expect_lines(cut, cut.size());

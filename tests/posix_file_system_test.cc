@@ -167,12 +167,12 @@ TEST_F(PosixFileSystemTest, FullFileKeepsTheBytesWrittenBeforeIt) {
 }
 
 // Names on this host have no drive letter: such a name leads to no file, no temporary file
-// and no lock.
+// and no lock (the lock is that error).
 TEST_F(PosixFileSystemTest, NamesWithADriveLetterLeadNowhere) {
   write_file("paths.lst", "");
-  EXPECT_EQ(files_.create_output(files_.temporary_name("C:PATHS.LST")).error,
+  EXPECT_EQ(files_.create_output(FileName("C:PATHS.LST", WorkFile::kNewVersion)).error,
             error::kDeviceUnavailable);
-  EXPECT_NE(files_.lock("C:\\PATHS.LST"), nullptr);
+  EXPECT_EQ(files_.lock("C:\\PATHS.LST").error, error::kDeviceUnavailable);
   EXPECT_FALSE(files_.same_file("C:PATHS.LST", "PATHS.LST"));
   EXPECT_EQ(entries(), std::set<std::string>{"paths.lst"});
 }
@@ -182,7 +182,7 @@ TEST_F(PosixFileSystemTest, NamesWithADriveLetterLeadNowhere) {
 // nothing is written through it, and neither it nor its target is changed.
 TEST_F(PosixFileSystemTest, OutputIsNeverWrittenThroughASymlink) {
   write_file("victim", "kept");
-  const std::string temporary = files_.temporary_name("PATHS.LST");
+  const FileName temporary("PATHS.LST", WorkFile::kNewVersion);
   for (const char* target : {"victim", "nowhere"}) {
     SCOPED_TRACE(target);
     fs::create_symlink(target, "PATHS.LST+new");

@@ -110,15 +110,19 @@ TEST_F(RunSequence, ATypicalRunRotatesThePathListAndConvertsTheListing) {
                            "open_input kovre.cnf",
                            "measure c:\\data\\areas.lst",
                            "lock c:\\data\\paths.lst",
+                           "measure C:\\DATA\\paths.lst+old",
                            "same_file c:\\data\\areas.lst c:\\data\\paths.lst",
+                           "same_file kovre.cnf c:\\data\\paths.lst",
                            "measure c:\\data\\paths.lst",
+                           "same_file c:\\data\\paths.lst C:\\DATA\\PATHS.BAK",
                            "same_file c:\\data\\areas.lst C:\\DATA\\PATHS.BAK",
                            "measure C:\\DATA\\PATHS.BAK",
-                           "rename c:\\data\\paths.lst C:\\DATA\\PATHS.BAK",
+                           "rename c:\\data\\paths.lst C:\\DATA\\PATHS.LST+old",
                            "open_input c:\\data\\areas.lst",
                            "create_output C:\\DATA\\PATHS.LST+new",
                            "close C:\\DATA\\PATHS.LST+new",
                            "rename C:\\DATA\\PATHS.LST+new c:\\data\\paths.lst",
+                           "rename C:\\DATA\\PATHS.LST+old C:\\DATA\\PATHS.BAK",
                            "flush_folder c:\\data\\paths.lst",
                            "unlock c:\\data\\paths.lst",
                        }));
@@ -230,7 +234,8 @@ TEST_F(RunSequence, ThePathListByItsContentsAndName) {
       // (which the lock makes empty) removed.
       const std::string_view config = item.config;
       const std::string path_list(config.substr(0, config.find(',')));
-      const std::string temporary = fresh.logged(fresh.temporary_name(path_list));
+      const std::string temporary =
+          fresh.logged(host::FileName(path_list, host::WorkFile::kNewVersion));
       std::erase(fresh.log, "remove " + temporary);
       EXPECT_EQ(fresh_screen.display.beeps,
                 (std::vector<CursorPosition>{{kFirstMessageRow + 2, 1}, {kFirstMessageRow + 3, 1}}));
@@ -381,8 +386,11 @@ TEST_F(RunSequence, AnEmptyPathListWithAShortNameNeedsNoBackup) {
 }
 
 TEST_F(RunSequence, ARenameRefusedBecauseTheBackupCameBackRaises58) {
+  files.files[kBackup] = "C:\\OLDER\r\n";
   files.before = [this](const std::string& call) {
-    if (call.starts_with("rename")) files.files[kBackup] = "C:\\SOMEONE\\ELSE\r\n";
+    if (call.starts_with("rename c:\\data\\paths.lst ")) {
+      files.files[kBackup] = "C:\\SOMEONE\\ELSE\r\n";
+    }
   };
   testing::expect_fatal([&] { run(); }, failure::error::kFileAlreadyExists, Site::kBackupRename);
   EXPECT_EQ(files.file(kPathList), kOldPathList);
@@ -410,9 +418,9 @@ TEST_F(RunSequence, AFailedCloseEndsTheRunBeforeTheSummary) {
   EXPECT_EQ(files.file(kPathList), kOldPathList);
 }
 
-// Each way a run can end after the rotation, and what it found: the folder holds what it held
-// before the run, but the older backup, which the rotation deleted as a finished run does.
-TEST_F(RunSequence, ARunThatFailsAfterTheRotationPutsTheOldPathListBack) {
+// Each way a run can end after the checks, and what it found: the folder holds exactly what
+// it held before the run, the older backup and an empty path list included.
+TEST_F(RunSequence, ARunThatFailsAfterTheChecksPutsEveryNameBack) {
   struct Ending {
     const char* what;
     std::function<void(FakeFileSystem&)> bring_about;
@@ -432,6 +440,7 @@ TEST_F(RunSequence, ARunThatFailsAfterTheRotationPutsTheOldPathListBack) {
        [](FakeFileSystem& files) {
          files.fail("rename C:\\DATA\\PATHS.LST+new c:\\data\\paths.lst", error::kDeviceIoError);
        }},
+      {"first rename refused", failing(Call::kRename, 1, error::kPermissionDenied)},
       {"interrupted in the conversion",
        [](FakeFileSystem& files) {
          files.before = [](const std::string& call) {
@@ -458,13 +467,7 @@ TEST_F(RunSequence, ARunThatFailsAfterTheRotationPutsTheOldPathListBack) {
       fresh.files[kListing] = files.files[kListing];
       if (folder.path_list != nullptr) fresh.files[kPathList] = folder.path_list;
       if (folder.backup != nullptr) fresh.files[kBackup] = folder.backup;
-      std::map<std::string, std::string> expected = fresh.files;
-      if (folder.path_list != nullptr && *folder.path_list != '\0') {
-        expected.erase(kBackup);
-      } else {
-        // An empty path list counts as none, and is gone; a backup it did not make stays.
-        expected.erase(kPathList);
-      }
+      const std::map<std::string, std::string> before = fresh.files;
       ending.bring_about(fresh);
       QuietConsole fresh_screen;
       try {
@@ -475,20 +478,52 @@ TEST_F(RunSequence, ARunThatFailsAfterTheRotationPutsTheOldPathListBack) {
         EXPECT_EQ(interrupted.signal, SIGTERM);
       }
       host::detail::pending_signal = 0;
-      EXPECT_EQ(fresh.files, expected);
+      EXPECT_EQ(fresh.files, before);
       EXPECT_TRUE(fresh.open_outputs.empty());
-      // Another run waits until the folder is as it was.
+      // Another run waits until the folder is as it was, and on the disk.
       EXPECT_EQ(fresh.log.back(), "unlock c:\\data\\paths.lst");
+      EXPECT_EQ(fresh.log.end()[-2], "flush_folder c:\\data\\paths.lst");
       EXPECT_EQ(fresh_screen.text(kFirstMessageRow + 4), "");
     }
   }
 }
 
+// The steps of a rotation that replaces an older backup, each failing: every name goes back.
+TEST_F(RunSequence, ARotationThatFailsAtAnyStepPutsEveryNameBack) {
+  files.files[kBackup] = "C:\\OLDER\r\n";
+  const std::map<std::string, std::string> before = files.files;
+  const struct {
+    Call call;
+    Site site;
+  } kSteps[] = {
+      {Call::kRemovable, Site::kBackupDelete},
+      {Call::kRename, Site::kBackupSetAside},
+  };
+  for (const auto& step : kSteps) {
+    FakeFileSystem fresh;
+    fresh.files = before;
+    fresh.fail(step.call, 1, failure::error::kPathFileAccessError);
+    QuietConsole fresh_screen;
+    testing::expect_fatal([&] { run::rebuild_path_list(fresh_screen.console, fresh); },
+                          failure::error::kPathFileAccessError, step.site);
+    EXPECT_EQ(fresh.files, before);
+  }
+  FakeFileSystem fresh;
+  fresh.files = before;
+  fresh.fail("rename c:\\data\\paths.lst C:\\DATA\\PATHS.BAK", failure::error::kDiskFull);
+  QuietConsole fresh_screen;
+  testing::expect_fatal([&] { run::rebuild_path_list(fresh_screen.console, fresh); },
+                        failure::error::kDiskFull, Site::kBackupRename);
+  EXPECT_EQ(fresh.files, before);
+}
+
 // A put-back that cannot be made whole leaves the files it could not move where they are; the
 // failure reported is the one that ended the run.
-TEST_F(RunSequence, APutBackThatFailsLeavesTheBackupAndReportsTheFirstFailure) {
+TEST_F(RunSequence, APutBackThatFailsLeavesWhatItCannotMoveAndReportsTheFirstFailure) {
   const std::string kNew = "C:\\DATA\\PATHS.LST+new";
-  const std::string kRenameBack = "rename C:\\DATA\\PATHS.BAK c:\\data\\paths.lst";
+  // With no older backup, the old list is set aside until the commit.
+  const std::string kSetAside = "C:\\DATA\\PATHS.LST+old";
+  const std::string kRenameBack = "rename " + kSetAside + " c:\\data\\paths.lst";
   const std::string kIntruder = "C:\\SOMEONE\\ELSE\r\n";
   const struct {
     const char* what;
@@ -503,24 +538,24 @@ TEST_F(RunSequence, APutBackThatFailsLeavesTheBackupAndReportsTheFirstFailure) {
        {{kPathList, kOldPathList}, {kNew, "C:\\FILES\\A\r\n"}}},
       {"backup not renamed back",
        [&](FakeFileSystem& files) { files.fail(kRenameBack, failure::error::kPermissionDenied); },
-       {{kBackup, kOldPathList}}},
+       {{kSetAside, kOldPathList}}},
       {"neither",
        [&](FakeFileSystem& files) {
          files.fail("remove " + kNew, failure::error::kDeviceIoError);
          files.fail(kRenameBack, failure::error::kDeviceIoError);
        },
-       {{kBackup, kOldPathList}, {kNew, "C:\\FILES\\A\r\n"}}},
+       {{kSetAside, kOldPathList}, {kNew, "C:\\FILES\\A\r\n"}}},
       {"a path list made meanwhile",
        [&](FakeFileSystem& files) {
          files.before = [&](const std::string& call) {
            if (call.starts_with("remove " + kNew)) files.files[kPathList] = kIntruder;
          };
        },
-       {{kBackup, kOldPathList}, {kPathList, kIntruder}}},
-      {"backup gone meanwhile",
+       {{kSetAside, kOldPathList}, {kPathList, kIntruder}}},
+      {"old list gone meanwhile",
        [&](FakeFileSystem& files) {
          files.before = [&](const std::string& call) {
-           if (call.starts_with("remove " + kNew)) files.files.erase(kBackup);
+           if (call.starts_with("remove " + kNew)) files.files.erase(kSetAside);
          };
        },
        {}},
@@ -557,10 +592,13 @@ TEST_F(RunSequence, EveryFailureRaisesItsNumberAtItsSite) {
       {Site::kConfigRead, Call::kRead, 1, failure::error::kDeviceIoError},
       {Site::kListingProbe, Call::kMeasure, 2, failure::error::kBadFileName},
       {Site::kListingDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kListing},
-      {Site::kPathListProbe, Call::kMeasure, 3, failure::error::kDiskNotReady},
+      {Site::kPathListLock, Call::kLock, 1, failure::error::kDiskFull},
+      {Site::kKilledRun, Call::kMeasure, 3, failure::error::kDeviceIoError},
+      {Site::kPathListProbe, Call::kMeasure, 4, failure::error::kDiskNotReady},
       {Site::kPathListDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kPathList},
-      {Site::kBackupProbe, Call::kMeasure, 4, failure::error::kPathFileAccessError},
-      {Site::kBackupDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kBackup},
+      {Site::kBackupProbe, Call::kMeasure, 5, failure::error::kPathFileAccessError},
+      {Site::kBackupDelete, Call::kRemovable, 1, failure::error::kPathFileAccessError, kBackup},
+      {Site::kBackupSetAside, Call::kRename, 1, failure::error::kDiskFull, kBackup},
       {Site::kBackupRename, Call::kRename, 1, failure::error::kRenameAcrossDisks},
       {Site::kListingOpen, Call::kOpenInput, 2, failure::error::kTooManyFiles},
       {Site::kPathListCreate, Call::kCreateOutput, 1, failure::error::kDiskFull},
@@ -568,7 +606,11 @@ TEST_F(RunSequence, EveryFailureRaisesItsNumberAtItsSite) {
       {Site::kPathListWrite, Call::kWrite, 1, failure::error::kDeviceFault},
       {Site::kPathListClose, Call::kClose, 1, failure::error::kDiskFull},
       {Site::kPathListRename, Call::kRename, 2, failure::error::kFileAlreadyExists},
+      // With no older backup the old list becomes the backup once the new one is in place.
+      {Site::kBackupRename, Call::kRename, 3, failure::error::kDeviceIoError},
       {Site::kFolderFlush, Call::kFlushFolder, 1, failure::error::kDeviceIoError},
+      // The older backup, deleted once the new list is in place.
+      {Site::kBackupDelete, Call::kRemove, 1, failure::error::kDeviceIoError, kBackup},
   };
   for (const Case& item : cases) {
     FakeFileSystem fresh;

@@ -16,6 +16,20 @@ class NameResolver {
  public:
   failure::Outcome<std::string> host_path(const std::string& name);
 
+  // The folder a name's last part is in, looked up now and not remembered (the part itself is
+  // not looked up): its host path, empty or ending in '/', and the last part in code page 850.
+  struct Folder {
+    std::string path;
+    std::string last_part;
+  };
+  static failure::Outcome<Folder> folder_of(const std::string& name);
+
+  // The host path of the entry of the folder (as folder_of gives it) whose name is `part` (in
+  // code page 850): exactly, else by any case, else as given.
+  // A folder that may not be listed is kPathFileAccessError where no exact match is found.
+  static failure::Outcome<std::string> entry_in(const std::string& folder,
+                                                const std::string& part);
+
  private:
   std::map<std::string, std::string, std::less<>> resolved_;
 };

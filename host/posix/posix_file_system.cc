@@ -24,13 +24,6 @@ namespace {
 namespace error = failure::error;
 using failure::kNoError;
 
-// A temporary name is the name it stands for and a NUL byte, which no name the program reads
-// can hold (the configuration reader drops NUL bytes).
-constexpr char kTemporaryMark = '\0';
-// On the host it is the file's name upper-cased and this, in the same folder: '+' is in no DOS
-// name, so no name the program reads matches it, whatever its case.
-constexpr std::string_view kTemporarySuffix = "+new";
-
 // Owns an open file descriptor.
 class Descriptor {
  public:
@@ -171,19 +164,20 @@ std::string folder_of(const std::string& host_path) {
 
 PosixFileSystem::PosixFileSystem() { std::signal(SIGXFSZ, SIG_IGN); }
 
-std::string PosixFileSystem::temporary_name(const std::string& name) {
-  return name + kTemporaryMark;
-}
-
-std::unique_ptr<Lock> PosixFileSystem::lock(const std::string& name) {
-  const Outcome<std::string> path = host_path(temporary_name(name));
-  if (path.error != kNoError) return no_lock();
+Outcome<std::unique_ptr<Lock>> PosixFileSystem::lock(const std::string& name) {
+  const Outcome<std::string> path = host_path(FileName(name, WorkFile::kNewVersion));
+  if (path.error != kNoError) return {.error = path.error};
   return lock_named_file(
       // Read access is enough for flock, and is allowed on a file left read-only.
-      [&] { return Descriptor(open_file(path.value, O_RDONLY | O_CREAT | O_NOFOLLOW)); },
+      [&] {
+        Descriptor file(open_file(path.value, O_RDONLY | O_CREAT | O_NOFOLLOW));
+        const ErrorNumber error = file.is_open() ? kNoError : failure_on(path.value);
+        return Opened{std::move(file), error};
+      },
       [](const Descriptor& file) {
-        if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) return LockTry::kTaken;
-        return errno == EWOULDBLOCK ? LockTry::kHeldByAnother : LockTry::kNotPossible;
+        if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) return LockTry{LockTry::Kind::kTaken};
+        if (errno == EWOULDBLOCK) return LockTry{LockTry::Kind::kHeldByAnother};
+        return LockTry{LockTry::Kind::kFailed, error_for_errno(errno)};
       },
       [&](const Descriptor& file) {
         struct stat opened;
@@ -193,20 +187,18 @@ std::unique_ptr<Lock> PosixFileSystem::lock(const std::string& name) {
       });
 }
 
-Outcome<std::string> PosixFileSystem::host_path(const std::string& name) {
-  if (!name.ends_with(kTemporaryMark)) return names_.host_path(name);
-  const std::string named = name.substr(0, name.size() - 1);
-  // The named file's folder, and one spelling for every spelling of the name (so that two
-  // runs naming one path list differently still share its lock), whatever the case of the
-  // file found there, which a rotation takes away.
-  const Outcome<std::string> path = names_.host_path(named);
-  if (path.error != kNoError) return path;
-  const std::string file = parse_dos_name(named, DriveLetters::kRefused).value.components.back();
-  return {.value = folder_of(path.value) + cp850::to_utf8(cp850::upper(file)) +
-                   std::string(kTemporarySuffix)};
+Outcome<std::string> PosixFileSystem::host_path(const FileName& name) {
+  if (!name.work_file()) return names_.host_path(name.name());
+  // Only the folder is looked up, and each time: the named file may come and go.
+  const Outcome<NameResolver::Folder> folder = NameResolver::folder_of(name.name());
+  if (folder.error != kNoError) return {.error = folder.error};
+  const std::string part = work_file_part(folder.value.last_part, *name.work_file());
+  if (cp850::to_utf8(part).size() > kLongestPart) return {.error = error::kBadFileName};
+  if (name.work_file() == WorkFile::kSetAside) return NameResolver::entry_in(folder.value.path, part);
+  return {.value = folder.value.path + cp850::to_utf8(part)};
 }
 
-Outcome<std::uint64_t> PosixFileSystem::measure(const std::string& name) {
+Outcome<std::uint64_t> PosixFileSystem::measure(const FileName& name) {
   const Outcome<std::string> path = host_path(name);
   if (path.error != kNoError) return {.error = path.error};
   struct stat info;
@@ -219,17 +211,22 @@ Outcome<std::uint64_t> PosixFileSystem::measure(const std::string& name) {
   return {.value = static_cast<std::uint64_t>(info.st_size)};
 }
 
-ErrorNumber PosixFileSystem::remove(const std::string& name) {
+ErrorNumber PosixFileSystem::removable(const FileName& name) {
   const Outcome<std::string> path = host_path(name);
   if (path.error != kNoError) return path.error;
   struct stat info;
   if (const ErrorNumber found = stat_regular(path.value, info); found != kNoError) return found;
-  if (is_read_only(info)) return error::kPathFileAccessError;
+  return is_read_only(info) ? error::kPathFileAccessError : kNoError;
+}
+
+ErrorNumber PosixFileSystem::remove(const FileName& name) {
+  if (const ErrorNumber refused = removable(name); refused != kNoError) return refused;
+  const Outcome<std::string> path = host_path(name);
   if (::unlink(path.value.c_str()) != 0) return failure_on(path.value);
   return kNoError;
 }
 
-ErrorNumber PosixFileSystem::rename(const std::string& from, const std::string& to) {
+ErrorNumber PosixFileSystem::rename(const FileName& from, const FileName& to) {
   const Outcome<std::string> from_path = host_path(from);
   if (from_path.error != kNoError) return from_path.error;
   const Outcome<std::string> to_path = host_path(to);
@@ -245,7 +242,7 @@ ErrorNumber PosixFileSystem::rename(const std::string& from, const std::string& 
   return kNoError;
 }
 
-Outcome<std::unique_ptr<InputFile>> PosixFileSystem::open_input(const std::string& name) {
+Outcome<std::unique_ptr<InputFile>> PosixFileSystem::open_input(const FileName& name) {
   const Outcome<std::string> path = host_path(name);
   if (path.error != kNoError) return {.error = path.error};
   struct stat info;
@@ -257,7 +254,7 @@ Outcome<std::unique_ptr<InputFile>> PosixFileSystem::open_input(const std::strin
   return {.value = std::make_unique<PosixInputFile>(std::move(opened.file))};
 }
 
-Outcome<std::unique_ptr<OutputFile>> PosixFileSystem::create_output(const std::string& name) {
+Outcome<std::unique_ptr<OutputFile>> PosixFileSystem::create_output(const FileName& name) {
   const Outcome<std::string> path = host_path(name);
   if (path.error != kNoError) return {.error = path.error};
   struct stat info;
@@ -284,21 +281,40 @@ Outcome<std::unique_ptr<OutputFile>> PosixFileSystem::create_output(const std::s
 
 // The host path holds the name's parts at the same places, a "/" for each separator: parts
 // are matched by an upper-casing that keeps their length.
-std::string PosixFileSystem::spelling(const std::string& name) {
-  const Outcome<std::string> path = names_.host_path(name);
-  if (path.error != kNoError) return name;
+std::string PosixFileSystem::spelling(const FileName& name) {
+  if (name.work_file() == WorkFile::kSetAside) return spelling_of_set_aside(name);
+  const std::string& dos = name.name();
+  const Outcome<std::string> path = names_.host_path(dos);
+  if (path.error != kNoError) return dos;
   std::optional<std::string> spelt = cp850::from_utf8(path.value);
-  if (!spelt || spelt->size() != name.size()) return name;
-  for (std::size_t at = 0; at < name.size(); ++at) {
-    if (name[at] == '\\') (*spelt)[at] = '\\';
+  if (!spelt || spelt->size() != dos.size()) return dos;
+  for (std::size_t at = 0; at < dos.size(); ++at) {
+    if (dos[at] == '\\') (*spelt)[at] = '\\';
   }
   return std::move(*spelt);
 }
 
-ErrorNumber PosixFileSystem::flush_folder(const std::string& name) {
+// Nothing is looked up for the named file itself: it may be absent, and a name looked up
+// keeps what it found.
+std::string PosixFileSystem::spelling_of_set_aside(const FileName& name) {
+  std::string spelt = name.name();
   const Outcome<std::string> path = host_path(name);
-  if (path.error != kNoError) return path.error;
-  const std::string folder = folder_of(path.value);
+  if (path.error != kNoError) return spelt;
+  const std::optional<std::string> on_disk =
+      cp850::from_utf8(path.value.substr(folder_of(path.value).size()));
+  const std::optional<std::string> part =
+      on_disk ? named_part(*on_disk, WorkFile::kSetAside) : std::nullopt;
+  // The last part is matched by an upper-casing that keeps its length.
+  if (part && part->size() <= spelt.size()) {
+    spelt.replace(spelt.size() - part->size(), part->size(), *part);
+  }
+  return spelt;
+}
+
+ErrorNumber PosixFileSystem::flush_folder(const FileName& name) {
+  const Outcome<NameResolver::Folder> found = NameResolver::folder_of(name.name());
+  if (found.error != kNoError) return found.error;
+  const std::string& folder = found.value.path;
   const Descriptor opened(open_file(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY));
   if (!opened.is_open()) return failure_on(folder);
   int result;
@@ -310,7 +326,7 @@ ErrorNumber PosixFileSystem::flush_folder(const std::string& name) {
   return kNoError;
 }
 
-bool PosixFileSystem::same_file(const std::string& a, const std::string& b) {
+bool PosixFileSystem::same_file(const FileName& a, const FileName& b) {
   if (a == b) return true;
   const Outcome<std::string> a_path = host_path(a);
   const Outcome<std::string> b_path = host_path(b);

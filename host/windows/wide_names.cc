@@ -64,10 +64,12 @@ void take_spelling_on_disk(std::wstring& path) {
   }
 }
 
-Outcome<std::wstring> wide_path(const std::string& name) {
-  const Outcome<DosName> parsed = parse_dos_name(name, DriveLetters::kAccepted);
+// The Win32 path of the name's folder (empty, or ending in a separator or the drive's colon)
+// and its last part, the name's own checks made.
+Outcome<WideNames::Folder> wide_folder(const std::string& name) {
+  Outcome<DosName> parsed = parse_dos_name(name, DriveLetters::kAccepted);
   if (parsed.error != failure::kNoError) return {.error = parsed.error};
-  const DosName& dos = parsed.value;
+  DosName& dos = parsed.value;
   if (is_device_name(dos.components.back())) return {.error = error::kPathFileAccessError};
   std::wstring path;
   if (dos.drive != '\0') {
@@ -76,10 +78,18 @@ Outcome<std::wstring> wide_path(const std::string& name) {
     path += L':';
   }
   if (dos.from_root) path += L'\\';
-  for (std::size_t i = 0; i < dos.components.size(); ++i) {
-    if (i > 0) path += L'\\';
+  for (std::size_t i = 0; i + 1 < dos.components.size(); ++i) {
     cp850::append_utf16(path, dos.components[i]);
+    path += L'\\';
   }
+  return {.value = {std::move(path), std::move(dos.components.back())}};
+}
+
+Outcome<std::wstring> wide_path(const std::string& name) {
+  Outcome<WideNames::Folder> folder = wide_folder(name);
+  if (folder.error != failure::kNoError) return {.error = folder.error};
+  std::wstring path = std::move(folder.value.path);
+  cp850::append_utf16(path, folder.value.last_part);
   take_spelling_on_disk(path);
   return {.value = std::move(path)};
 }
@@ -91,6 +101,15 @@ Outcome<std::wstring> WideNames::path(const std::string& name) {
   Outcome<std::wstring> path = wide_path(name);
   if (path.error == failure::kNoError) known_.emplace(name, path.value);
   return path;
+}
+
+Outcome<WideNames::Folder> WideNames::folder(const std::string& name) {
+  return wide_folder(name);
+}
+
+std::optional<std::string> WideNames::last_part_on_disk(const std::wstring& path) {
+  const std::optional<std::wstring> on_disk = name_on_disk(path);
+  return on_disk ? cp850::from_utf16(*on_disk) : std::nullopt;
 }
 
 std::string WideNames::spelling(const std::string& name) const {

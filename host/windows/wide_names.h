@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "host/file_system.h"
@@ -23,6 +24,17 @@ class WideNames {
   // Returns the name with each part that names an existing entry spelt as the entry is, in
   // code page 850 (a part the code page cannot spell keeps its own spelling).
   std::string spelling(const std::string& name) const;
+
+  // The folder a name's last part is in, not remembered (the part itself is not looked up):
+  // its Win32 path, empty or ending in a separator or a drive's colon, and the last part in
+  // code page 850. The name's checks are made as for path().
+  struct Folder {
+    std::wstring path;
+    std::string last_part;
+  };
+  static Outcome<Folder> folder(const std::string& name);
+  // The last part of the existing entry at path as the folder spells it, in code page 850.
+  static std::optional<std::string> last_part_on_disk(const std::wstring& path);
 
  private:
   std::map<std::string, std::wstring, std::less<>> known_;

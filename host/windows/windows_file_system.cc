@@ -20,13 +20,6 @@ namespace {
 namespace error = failure::error;
 using failure::kNoError;
 
-// A temporary name is the name it stands for and a NUL byte, which no name the program reads
-// can hold (the configuration reader drops NUL bytes).
-constexpr char kTemporaryMark = '\0';
-// On the host it is the file's name upper-cased and this, in the same folder: '+' is in no DOS
-// name, so no name the program reads matches it, whatever its case.
-constexpr std::wstring_view kTemporarySuffix = L"+new";
-
 // Others may read, write, rename and delete a file while it is open here: the temporary file
 // is renamed and removed while its lock is held.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -170,52 +163,44 @@ std::optional<FileIdentity> identity_of(const std::wstring& path) {
 // through another handle is never refused.
 constexpr DWORD kLockedByteHigh = 0x7FFFFFFF;
 
-// Returns the folder part of a path, up to its last separator (or drive colon).
-std::wstring folder_of(const std::wstring& path) {
-  const std::size_t end = path.find_last_of(L"\\/:");
-  return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
-}
-
 }  // namespace
 
 WindowsFileSystem::WindowsFileSystem() {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
-std::string WindowsFileSystem::temporary_name(const std::string& name) {
-  return name + kTemporaryMark;
+Outcome<std::wstring> WindowsFileSystem::host_path(const FileName& name) {
+  if (!name.work_file()) return names_.path(name.name());
+  // Only the folder is looked up, and each time: the named file may come and go. The system
+  // finds a file set aside by any case by itself.
+  Outcome<WideNames::Folder> folder = WideNames::folder(name.name());
+  if (folder.error != kNoError) return {.error = folder.error};
+  std::wstring part;
+  cp850::append_utf16(part, work_file_part(folder.value.last_part, *name.work_file()));
+  if (part.size() > kLongestPart) return {.error = error::kBadFileName};
+  return {.value = folder.value.path + part};
 }
 
-Outcome<std::wstring> WindowsFileSystem::host_path(const std::string& name) {
-  if (!name.ends_with(kTemporaryMark)) return names_.path(name);
-  const std::string named = name.substr(0, name.size() - 1);
-  // The named file's folder, and one spelling for every spelling of the name (so that two
-  // runs naming one path list differently still share its lock).
-  const Outcome<std::wstring> path = names_.path(named);
-  if (path.error != kNoError) return path;
-  std::wstring temporary = folder_of(path.value);
-  cp850::append_utf16(
-      temporary,
-      cp850::upper(parse_dos_name(named, DriveLetters::kAccepted).value.components.back()));
-  return {.value = temporary.append(kTemporarySuffix)};
-}
-
-std::unique_ptr<Lock> WindowsFileSystem::lock(const std::string& name) {
-  const Outcome<std::wstring> path = host_path(temporary_name(name));
-  if (path.error != kNoError) return no_lock();
+Outcome<std::unique_ptr<Lock>> WindowsFileSystem::lock(const std::string& name) {
+  const Outcome<std::wstring> path = host_path(FileName(name, WorkFile::kNewVersion));
+  if (path.error != kNoError) return {.error = path.error};
   return lock_named_file(
       // Read access is enough for a lock, and is allowed on a file left read-only.
       [&] {
-        return WinFile(CreateFileW(path.value.c_str(), GENERIC_READ, kShareAll, nullptr,
-                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        WinFile file(CreateFileW(path.value.c_str(), GENERIC_READ, kShareAll, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const ErrorNumber error = file.is_open() ? kNoError : last_error();
+        return Opened{std::move(file), error};
       },
       [](const WinFile& file) {
         OVERLAPPED at{};
         at.OffsetHigh = kLockedByteHigh;
         constexpr DWORD kNoWait = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
-        if (LockFileEx(file.get(), kNoWait, 0, 1, 0, &at)) return LockTry::kTaken;
-        return GetLastError() == ERROR_LOCK_VIOLATION ? LockTry::kHeldByAnother
-                                                      : LockTry::kNotPossible;
+        if (LockFileEx(file.get(), kNoWait, 0, 1, 0, &at)) return LockTry{LockTry::Kind::kTaken};
+        if (GetLastError() == ERROR_LOCK_VIOLATION) {
+          return LockTry{LockTry::Kind::kHeldByAnother};
+        }
+        return LockTry{LockTry::Kind::kFailed, last_error()};
       },
       [&](const WinFile& file) {
         const std::optional<FileIdentity> opened = identity_of(file.get());
@@ -223,7 +208,7 @@ std::unique_ptr<Lock> WindowsFileSystem::lock(const std::string& name) {
       });
 }
 
-Outcome<std::uint64_t> WindowsFileSystem::measure(const std::string& name) {
+Outcome<std::uint64_t> WindowsFileSystem::measure(const FileName& name) {
   DWORD attributes = 0;
   const Outcome<std::wstring> path = existing_file(host_path(name), attributes);
   if (path.error != kNoError) return {.error = path.error};
@@ -235,15 +220,19 @@ Outcome<std::uint64_t> WindowsFileSystem::measure(const std::string& name) {
   return {.value = size_of(info)};
 }
 
-ErrorNumber WindowsFileSystem::remove(const std::string& name) {
+ErrorNumber WindowsFileSystem::removable(const FileName& name) {
   DWORD attributes = 0;
   const Outcome<std::wstring> path = existing_file(host_path(name), attributes);
   if (path.error != kNoError) return path.error;
-  if (is_read_only(attributes)) return error::kPathFileAccessError;
-  return DeleteFileW(path.value.c_str()) ? kNoError : last_error();
+  return is_read_only(attributes) ? error::kPathFileAccessError : kNoError;
 }
 
-ErrorNumber WindowsFileSystem::rename(const std::string& from, const std::string& to) {
+ErrorNumber WindowsFileSystem::remove(const FileName& name) {
+  if (const ErrorNumber refused = removable(name); refused != kNoError) return refused;
+  return DeleteFileW(host_path(name).value.c_str()) ? kNoError : last_error();
+}
+
+ErrorNumber WindowsFileSystem::rename(const FileName& from, const FileName& to) {
   const Outcome<std::wstring> from_path = host_path(from);
   if (from_path.error != kNoError) return from_path.error;
   const Outcome<std::wstring> to_path = host_path(to);
@@ -267,7 +256,7 @@ ErrorNumber WindowsFileSystem::rename(const std::string& from, const std::string
   return kNoError;
 }
 
-Outcome<std::unique_ptr<InputFile>> WindowsFileSystem::open_input(const std::string& name) {
+Outcome<std::unique_ptr<InputFile>> WindowsFileSystem::open_input(const FileName& name) {
   DWORD attributes = 0;
   const Outcome<std::wstring> path = existing_file(host_path(name), attributes);
   if (path.error != kNoError) return {.error = path.error};
@@ -277,7 +266,7 @@ Outcome<std::unique_ptr<InputFile>> WindowsFileSystem::open_input(const std::str
   return {.value = std::make_unique<WindowsInputFile>(std::move(opened.file))};
 }
 
-Outcome<std::unique_ptr<OutputFile>> WindowsFileSystem::create_output(const std::string& name) {
+Outcome<std::unique_ptr<OutputFile>> WindowsFileSystem::create_output(const FileName& name) {
   const Outcome<std::wstring> path = host_path(name);
   if (path.error != kNoError) return {.error = path.error};
   DWORD attributes;
@@ -299,13 +288,24 @@ Outcome<std::unique_ptr<OutputFile>> WindowsFileSystem::create_output(const std:
 
 // Every rename here writes through, and a removal that is lost only brings back a file the
 // program meant to delete.
-ErrorNumber WindowsFileSystem::flush_folder(const std::string&) { return kNoError; }
+ErrorNumber WindowsFileSystem::flush_folder(const FileName&) { return kNoError; }
 
-std::string WindowsFileSystem::spelling(const std::string& name) {
-  return names_.spelling(name);
+std::string WindowsFileSystem::spelling(const FileName& name) {
+  if (name.work_file() != WorkFile::kSetAside) return names_.spelling(name.name());
+  std::string spelt = name.name();
+  const Outcome<std::wstring> path = host_path(name);
+  const std::optional<std::string> on_disk =
+      path.error == kNoError ? WideNames::last_part_on_disk(path.value) : std::nullopt;
+  const std::optional<std::string> part =
+      on_disk ? named_part(*on_disk, WorkFile::kSetAside) : std::nullopt;
+  // The last part is matched by an upper-casing that keeps its length.
+  if (part && part->size() <= spelt.size()) {
+    spelt.replace(spelt.size() - part->size(), part->size(), *part);
+  }
+  return spelt;
 }
 
-bool WindowsFileSystem::same_file(const std::string& a, const std::string& b) {
+bool WindowsFileSystem::same_file(const FileName& a, const FileName& b) {
   if (a == b) return true;
   const Outcome<std::wstring> a_path = host_path(a);
   const Outcome<std::wstring> b_path = host_path(b);

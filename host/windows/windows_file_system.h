@@ -13,23 +13,22 @@ class WindowsFileSystem final : public FileSystem {
  public:
   WindowsFileSystem();
 
-  Outcome<std::uint64_t> measure(const std::string& name) override;
-  ErrorNumber remove(const std::string& name) override;
-  ErrorNumber rename(const std::string& from, const std::string& to) override;
-  Outcome<std::unique_ptr<InputFile>> open_input(const std::string& name) override;
-  Outcome<std::unique_ptr<OutputFile>> create_output(const std::string& name) override;
-  bool same_file(const std::string& a, const std::string& b) override;
+  Outcome<std::uint64_t> measure(const FileName& name) override;
+  ErrorNumber remove(const FileName& name) override;
+  ErrorNumber removable(const FileName& name) override;
+  ErrorNumber rename(const FileName& from, const FileName& to) override;
+  Outcome<std::unique_ptr<InputFile>> open_input(const FileName& name) override;
+  Outcome<std::unique_ptr<OutputFile>> create_output(const FileName& name) override;
+  bool same_file(const FileName& a, const FileName& b) override;
   // Nothing to wait for: renames write through.
-  ErrorNumber flush_folder(const std::string& name) override;
-  std::string spelling(const std::string& name) override;
-  // The named file's name upper-cased and "+new", in its folder: PATHS.LST+new.
-  std::string temporary_name(const std::string& name) override;
-  // A lock (LockFileEx) on the temporary file, made when missing.
-  std::unique_ptr<Lock> lock(const std::string& name) override;
+  ErrorNumber flush_folder(const FileName& name) override;
+  std::string spelling(const FileName& name) override;
+  // A lock (LockFileEx) on the new version, made when missing.
+  Outcome<std::unique_ptr<Lock>> lock(const std::string& name) override;
 
  private:
-  // Where a name, or a temporary name made from one, is on the host.
-  Outcome<std::wstring> host_path(const std::string& name);
+  // Where a named file or a work file is on the host.
+  Outcome<std::wstring> host_path(const FileName& name);
 
   WideNames names_;
 };

@@ -135,9 +135,9 @@ TEST_F(WindowsFileSystemTest, SpellingFollowsTheDisk) {
   EXPECT_EQ(files_.spelling("DATA;1"), "DATA;1");
 }
 
-// A device name leads to no lock's file: the lock holds nothing and the calls after it say why.
-TEST_F(WindowsFileSystemTest, ALockOnADeviceNameHoldsNothing) {
-  EXPECT_NE(files_.lock("NUL"), nullptr);
+// A device name leads to no lock's file: the lock is refused as the name is.
+TEST_F(WindowsFileSystemTest, ALockOnADeviceNameIsRefused) {
+  EXPECT_EQ(files_.lock("NUL").error, error::kPathFileAccessError);
   EXPECT_TRUE(entries().empty());
 }
 

@@ -161,8 +161,8 @@ TEST_F(WineFaults, ReadAsTheSameNumbersAsOnLinux) {
   }
 }
 
-// A device name is never opened, in any folder and with any extension; on Linux these are
-// plain file names.
+// A device name is never opened, in any folder and with any extension: the path list's lock
+// is refused before anything is touched. On Linux these are plain file names.
 TEST_F(WineFaults, DeviceNamesAreAccessErrors) {
   for (const char* name : {"NUL", "con.lst", "data\\AUX.TXT", "COM1"}) {
     SCOPED_TRACE(name);
@@ -174,7 +174,7 @@ TEST_F(WineFaults, DeviceNamesAreAccessErrors) {
             testing::windows_command());
     EXPECT_EQ(windows_run.ending.exit, testing::exited(255));
     EXPECT_TRUE(windows_run.ending.output.ends_with(
-        "\nErreur de chemin/d'accès au fichier dans module KOVRE    à l'adresse 0004:0001\n"))
+        "\nErreur de chemin/d'accès au fichier dans module KOVRE    à l'adresse 0004:0007\n"))
         << windows_run.ending.output;
     EXPECT_EQ(windows_run.files.size(), 4u) << "a file was made for the device";
   }

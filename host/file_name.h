@@ -1,0 +1,57 @@
+// What the program calls a file: a name as kovre.cnf writes it (code page 850, DOS form), or
+// one of the program's own work files, which stand beside a named file while the program
+// changes it. A work file is named by the rule below on every host, in the named file's
+// folder, under a name no kovre.cnf can give ('+' is in no DOS name, whatever its case), so
+// it never is a user's file; and from run to run the same, so a run finds what a killed run
+// left.
+#pragma once
+
+#include <compare>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kovre::host {
+
+enum class WorkFile {
+  // A new version of the named file, written until it is whole, then renamed to the name.
+  // Named after the name upper-cased, so that every spelling of one name has the same one
+  // (which also holds the lock of that name): PATHS.LST+new.
+  kNewVersion,
+  // A file moved out of the way until the change is done: named after the name as it is
+  // spelt on disk, so its own spelling keeps that one for a later run (paths.lst+old). It is
+  // found by any case.
+  kSetAside,
+};
+
+class FileName {
+ public:
+  // A named file; so every name is a FileName.
+  FileName(std::string name) : name_(std::move(name)) {}  // NOLINT(runtime/explicit)
+  FileName(const char* name) : name_(name) {}             // NOLINT(runtime/explicit)
+  FileName(std::string beside, WorkFile kind) : name_(std::move(beside)), kind_(kind) {}
+
+  // The name, or for a work file the name of the file it stands beside.
+  const std::string& name() const { return name_; }
+  const std::optional<WorkFile>& work_file() const { return kind_; }
+
+  auto operator<=>(const FileName&) const = default;
+
+ private:
+  std::string name_;
+  std::optional<WorkFile> kind_;
+};
+
+// A work file's name in its folder, from the last part of the name it stands beside.
+std::string work_file_part(std::string_view named_part, WorkFile kind);
+
+// The named file's last part that a work file's name on disk was made from (in code page 850
+// either), or nothing when the work file's name is not one of that kind.
+std::optional<std::string> named_part(std::string_view work_file_part, WorkFile kind);
+
+// The longest name a folder entry may have, in bytes on POSIX and UTF-16 units on Windows: a
+// work file whose name would be longer is refused (kBadFileName) before it is made.
+inline constexpr std::size_t kLongestPart = 255;
+
+}  // namespace kovre::host

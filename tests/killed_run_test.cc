@@ -1,0 +1,87 @@
+// What a run killed at each step of its rotation leaves, and the next run: first thing under
+// the lock it finishes or undoes that rotation, says nothing of it, and then runs as after a
+// finished run, the files keeping the spelling they have on disk.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_file_system.h"
+#include "listing_fixture.h"
+#include "quiet_console.h"
+#include "run/run_sequence.h"
+
+namespace kovre::testing {
+namespace {
+
+// kovre.cnf spells the path list otherwise than the disk does.
+const std::string kConfig = "PATHS.LST,AREAS.LST";
+const std::string kOlderBackup = "\\OLDER\r\n";
+const std::string kOldList = "\\OLD\r\n";
+const std::string kCutShort = "\\NE";
+const std::string kNewList = "\\NEW\r\n";
+
+TEST(KilledRotationTest, TheNextRunFinishesOrUndoesTheRotationFirst) {
+  const struct {
+    const char* what;
+    // The folder the killed run left, but kovre.cnf and the listing.
+    Folder left;
+    // The backup after the next run.
+    std::string backup;
+  } kStates[] = {
+      {"killed before the rotation",
+       {{"paths.lst", kOldList}, {"paths.bak", kOlderBackup}, {"PATHS.LST+new", ""}},
+       kOldList},
+      {"the older backup set aside",
+       {{"paths.lst", kOldList}, {"paths.lst+old", kOlderBackup}, {"PATHS.LST+new", ""}},
+       kOldList},
+      {"the list the backup, the new one cut short",
+       {{"paths.bak", kOldList}, {"paths.lst+old", kOlderBackup}, {"PATHS.LST+new", kCutShort}},
+       kOldList},
+      {"the new list in place, the older backup not yet deleted",
+       {{"paths.lst", kNewList}, {"paths.bak", kOldList}, {"paths.lst+old", kOlderBackup}},
+       kNewList},
+      {"no older backup: the list set aside, the new one cut short",
+       {{"paths.lst+old", kOldList}, {"PATHS.LST+new", kCutShort}},
+       kOldList},
+      {"no older backup: the new list in place, the old one not yet the backup",
+       {{"paths.lst", kNewList}, {"paths.lst+old", kOldList}},
+       kNewList},
+  };
+  const std::string listing = listing_of({"\\NEXT"});
+  for (const auto& state : kStates) {
+    SCOPED_TRACE(state.what);
+    FakeFileSystem files;
+    files.files = state.left;
+    files.files["KOVRE.CNF"] = kConfig;
+    files.files["AREAS.LST"] = listing;
+    QuietConsole screen;
+    ASSERT_EQ(run::rebuild_path_list(screen.console, files), run::kNormalEnd);
+    EXPECT_EQ(files.files, (Folder{{"KOVRE.CNF", kConfig},
+                                   {"AREAS.LST", listing},
+                                   {"paths.lst", "\\NEXT\r\n"},
+                                   {"paths.bak", state.backup}}));
+    // The screen of a run after a finished one.
+    EXPECT_EQ(screen.text(13), "* Backup... (PATHS.LST to PATHS.BAK)");
+    EXPECT_EQ(screen.text(14), "* 1 directory... Ok!");
+    EXPECT_EQ(screen.text(15), "* THE END!");
+  }
+}
+
+// What was set aside goes back only under the lock: a run that finds the path list in use
+// touches nothing another run is working on.
+TEST(KilledRotationTest, AWorkFileOfARunUnderWayIsLeftToIt) {
+  FakeFileSystem files;
+  files.files = {{"KOVRE.CNF", kConfig},
+                 {"AREAS.LST", listing_of({"\\NEXT"})},
+                 {"paths.bak", kOldList},
+                 {"paths.lst+old", kOlderBackup}};
+  files.locked_elsewhere.insert("PATHS.LST");
+  const Folder before = files.files;
+  QuietConsole screen;
+  ASSERT_EQ(run::rebuild_path_list(screen.console, files), run::kErrorExit);
+  EXPECT_EQ(files.files, before);
+}
+
+}  // namespace
+}  // namespace kovre::testing
