@@ -24,7 +24,10 @@ const Row kUnknownRow = [] {
 
 // All positions are relative to the console's window, which moves down its buffer as rows
 // scroll; the buffer's own height plays no part. The window is read at each drawing and after
-// each scroll: the user may move it or change its size.
+// each scroll: the user may move it or change its size. Each call is a round trip to the
+// console (under Wine, to another process), so a frame is drawn in as few as its cells allow:
+// consecutive changed rows in one write, the rows that scroll off as one stream of text in
+// each run of one attribute, the attribute and the cursor set only when they change.
 class ConsoleSurface final : public console::DrawingSurface {
  public:
   explicit ConsoleSurface(console::Colours colours)
@@ -38,8 +41,10 @@ class ConsoleSurface final : public console::DrawingSurface {
   void clear(console::TerminalSize) override {
     if (!started_) {
       started_ = true;
-      // Line feeds scroll; nothing written is taken for an escape sequence.
-      SetConsoleMode(out_, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
+      // Line feeds scroll and nothing written is taken for an escape sequence; a row that
+      // reaches the window's last column leaves the cursor there, so that the line feed after
+      // it moves on one row, not two.
+      SetConsoleMode(out_, ENABLE_PROCESSED_OUTPUT);
     }
     if (!window_read()) return;
     const SHORT width = static_cast<SHORT>(window_.Right - window_.Left + 1);
@@ -50,56 +55,53 @@ class ConsoleSurface final : public console::DrawingSurface {
     if (!WriteConsoleOutputW(out_, blanks.data(), {width, height}, {0, 0}, &area)) lost();
   }
 
-  // A window's worth at a time: the rows are written at its top, and as many line feeds on its
-  // last row take them up into the scrollback. The rows a scroll brings in are unknown.
+  // As on a terminal: the first rows are written over the window's rows in place, the others
+  // follow as a stream at its last row (a line feed, then the row's text up to its last cell
+  // that is not blank), and a line feed for each row of the window pushes the last of them
+  // through. A line feed brings in a row blank in the attribute in force, which is a blank's
+  // between rows; the rows a scroll brings in are taken as unknown all the same.
   void scroll_up(std::span<const Row> rows, std::span<Row> shown) override {
-    while (!rows.empty() && window_read()) {
-      const std::size_t count = std::min(rows.size(), shown.size());
-      const int columns = width();
-      std::vector<CHAR_INFO> cells;
-      for (const Row& row : rows.first(count)) {
-        for (int column = 0; column < columns; ++column) cells.push_back(cell_info(row[column]));
+    if (!window_read()) return;
+    const std::size_t in_place = std::min(rows.size(), static_cast<std::size_t>(height()));
+    if (!write_rows(1, rows.first(in_place))) return;
+    const WORD blank = cell_info(Cell{}).Attributes;
+    set_cursor(0, height() - 1);
+    stream_in(blank);
+    for (const Row& row : rows.subspan(in_place)) {
+      stream_ += L'\n';
+      const int end = last_not_blank(row);
+      for (int column = 0; column < end; ++column) {
+        const CHAR_INFO cell = cell_info(row[static_cast<std::size_t>(column)]);
+        stream_in(cell.Attributes);
+        stream_ += cell.Char.UnicodeChar;
       }
-      SMALL_RECT area{window_.Left, window_.Top, static_cast<SHORT>(window_.Left + columns - 1),
-                      static_cast<SHORT>(window_.Top + count - 1)};
-      if (!WriteConsoleOutputW(out_, cells.data(),
-                               {static_cast<SHORT>(columns), static_cast<SHORT>(count)}, {0, 0},
-                               &area)) {
-        lost();
-        return;
-      }
-      SetConsoleTextAttribute(out_, cell_info(Cell{}).Attributes);
-      if (!SetConsoleCursorPosition(out_, {window_.Left, window_.Bottom}) ||
-          !write(std::wstring(count, L'\n'))) {
-        return;
-      }
-      window_known_ = false;
-      rows = rows.subspan(count);
-      console::move_shown_up(shown, count, kUnknownRow);
+      stream_in(blank);
     }
+    stream_.append(in_place, L'\n');
+    end_stream();
+    window_known_ = false;
+    cursor_known_ = false;
+    console::move_shown_up(shown, rows.size(), kUnknownRow);
   }
 
-  // One call per changed row; a window narrower than 80 columns cuts the row at its edge.
+  // Consecutive rows wait to go out in one write; a window narrower than 80 columns cuts each
+  // row at its edge.
   void draw_row(int number, const Row&, const Row& row) override {
-    if (!window_read()) return;
-    CHAR_INFO cells[kColumns];
-    const int columns = width();
-    for (int column = 0; column < columns; ++column) cells[column] = cell_info(row[column]);
-    const SHORT top = static_cast<SHORT>(window_.Top + number - 1);
-    SMALL_RECT area{window_.Left, top, static_cast<SHORT>(window_.Left + columns - 1), top};
-    if (!WriteConsoleOutputW(out_, cells, {static_cast<SHORT>(columns), 1}, {0, 0}, &area)) {
-      lost();
+    if (!waiting_.empty() && number != waiting_first_ + static_cast<int>(waiting_.size())) {
+      write_waiting();
     }
+    if (waiting_.empty()) waiting_first_ = number;
+    waiting_.push_back(row);
   }
 
   void place_cursor(int row, int column) override {
-    if (!window_read()) return;
-    SetConsoleCursorPosition(out_, {static_cast<SHORT>(window_.Left + column - 1),
-                                    static_cast<SHORT>(window_.Top + row - 1)});
+    if (window_read()) set_cursor(column - 1, row - 1);
   }
 
-  // Every call went out as it was made; the next drawing reads the window again.
-  void send() override { window_known_ = false; }
+  void send() override {
+    write_waiting();
+    window_known_ = false;
+  }
 
   // Wine's console drops a bell character, so the bell is the system's own beep.
   void bell() override {
@@ -148,8 +150,67 @@ class ConsoleSurface final : public console::DrawingSurface {
   }
 
   int width() const { return std::min(kColumns, window_.Right - window_.Left + 1); }
+  int height() const { return window_.Bottom - window_.Top + 1; }
+
+  // The cells of a row up to its last that is not blank, cut at the window's edge.
+  int last_not_blank(const Row& row) const {
+    int end = width();
+    while (end > 0 && row[static_cast<std::size_t>(end - 1)] == Cell{}) --end;
+    return end;
+  }
+
+  // Writes `rows` over the window's rows from row `number` on, in one call.
+  bool write_rows(int number, std::span<const Row> rows) {
+    if (rows.empty()) return true;
+    if (!window_read()) return false;
+    const int columns = width();
+    cells_.clear();
+    for (const Row& row : rows) {
+      for (int column = 0; column < columns; ++column) {
+        cells_.push_back(cell_info(row[static_cast<std::size_t>(column)]));
+      }
+    }
+    const SHORT top = static_cast<SHORT>(window_.Top + number - 1);
+    SMALL_RECT area{window_.Left, top, static_cast<SHORT>(window_.Left + columns - 1),
+                    static_cast<SHORT>(top + rows.size() - 1)};
+    if (WriteConsoleOutputW(out_, cells_.data(),
+                            {static_cast<SHORT>(columns), static_cast<SHORT>(rows.size())},
+                            {0, 0}, &area)) {
+      return true;
+    }
+    return lost();
+  }
+
+  void write_waiting() {
+    write_rows(waiting_first_, waiting_);
+    waiting_.clear();
+  }
+
+  // The stream's text from here on is written in `attribute`.
+  void stream_in(WORD attribute) {
+    if (attribute_known_ && attribute == attribute_) return;
+    end_stream();
+    if (!lost_) SetConsoleTextAttribute(out_, attribute);
+    attribute_ = attribute;
+    attribute_known_ = true;
+  }
+
+  void end_stream() {
+    if (!stream_.empty()) write(stream_);
+    stream_.clear();
+  }
+
+  // Places the cursor at a column and row of the window, from 0, unless it is there.
+  void set_cursor(int column, int row) {
+    const COORD at{static_cast<SHORT>(window_.Left + column), static_cast<SHORT>(window_.Top + row)};
+    if (cursor_known_ && at.X == cursor_.X && at.Y == cursor_.Y) return;
+    if (!SetConsoleCursorPosition(out_, at)) return;
+    cursor_ = at;
+    cursor_known_ = true;
+  }
 
   bool write(std::wstring_view text) {
+    if (lost_) return false;
     DWORD written;
     if (WriteConsoleW(out_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
       return true;
@@ -167,6 +228,16 @@ class ConsoleSurface final : public console::DrawingSurface {
   console::Colours colours_;
   SMALL_RECT window_{};
   bool window_known_ = false;
+  // The rows waiting to be written, from row waiting_first_ of the window on.
+  std::vector<Row> waiting_;
+  int waiting_first_ = 1;
+  std::vector<CHAR_INFO> cells_;
+  // The text of a stream not yet written, all of it in attribute_.
+  std::wstring stream_;
+  WORD attribute_ = 0;
+  bool attribute_known_ = false;
+  COORD cursor_{};
+  bool cursor_known_ = false;
   WORD saved_attributes_ = console::kLightGrey;
   DWORD saved_mode_ = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
   bool started_ = false;

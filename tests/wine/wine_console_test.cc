@@ -98,6 +98,9 @@ TEST_F(WineConsole, SameScreenAsTheLinuxBuild) {
       {"every status item scrolls, the rows reach the scrollback", 80,
        testing::kStatusRowLastRows, testing::numbered_listing(60).listing},
       {"a narrow window cuts the rows", 52, 25, testing::listing_of({"\\FILES\\A"})},
+      // Each status row fills the window's width, and many scroll off in one drawing.
+      {"rows as wide as a narrow window scroll off whole", 20, 6,
+       testing::numbered_listing(60).listing},
       {"hostile paths shown as glyphs", 80, testing::kStatusRowLastRows,
        testing::listing_of(kHostileFields)},
   };
