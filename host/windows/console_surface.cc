@@ -195,8 +195,13 @@ class ConsoleSurface final : public console::DrawingSurface {
     attribute_known_ = true;
   }
 
+  // In pieces: the console of older Windows refuses a write larger than the 64 KB heap it
+  // shares with its callers, and a refused write would lose the screen.
   void end_stream() {
-    if (!stream_.empty()) write(stream_);
+    constexpr std::size_t kMostPerWrite = 8192;
+    for (std::size_t at = 0; at < stream_.size() && !lost_; at += kMostPerWrite) {
+      write(std::wstring_view(stream_).substr(at, kMostPerWrite));
+    }
     stream_.clear();
   }
 
