@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <initializer_list>
@@ -28,7 +29,8 @@ using failure::kNoError;
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor(Descriptor&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)), end_(other.end_) {}
   Descriptor& operator=(Descriptor&&) = delete;
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
@@ -51,6 +53,8 @@ class Descriptor {
   }
 
   // Writes all of bytes, going on after partial writes; written counts what reached the file.
+  // The disk is set to work on each block as soon as it is written, so that the wait for the
+  // whole file at its end (sync()) is short.
   ErrorNumber write_all(std::string_view bytes, std::size_t& written) {
     written = 0;
     while (written < bytes.size()) {
@@ -64,11 +68,24 @@ class Descriptor {
         return error::kDiskFull;
       }
     }
+    start_write_back(written);
     return kNoError;
   }
 
  private:
+  // Starts, without waiting, the write to the disk of the `count` bytes just written. Only a
+  // head start: a failure shows at sync(), where it is reported.
+  void start_write_back(std::size_t count) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(fd_, static_cast<off_t>(end_), static_cast<off_t>(count),
+                      SYNC_FILE_RANGE_WRITE);
+#endif
+    end_ += count;
+  }
+
   int fd_;
+  // The end of what was written.
+  std::uint64_t end_ = 0;
 };
 
 ErrorNumber failure_on(const std::string& path, HostCall call = HostCall::kFileAccess) {
