@@ -26,7 +26,7 @@ PathListUpdate::PathListUpdate(host::FileSystem& files, std::string path_list)
 
 void PathListUpdate::finish_killed_run() {
   const FileName left(path_list_, WorkFile::kSetAside);
-  if (!exists(files_, left, Site::kKilledRun)) return;
+  if (!exists(files_, left, Site::kPathListProbe)) return;
   // The work file was named after the path list as it was spelt, and so was the backup.
   const std::string path_list = files_.spelling(left);
   if (!has_backup_name(path_list)) return;

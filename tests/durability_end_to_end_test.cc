@@ -2,7 +2,10 @@
 // (traced by strace): the new list's data is on the disk before the list takes its name, and
 // the folder's entries after, before the run ends; the older backup is deleted only then.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -124,6 +127,52 @@ TEST_F(DurabilityTest, TheNewListIsOnTheDiskBeforeItsNameAndTheFolderAfter) {
     EXPECT_EQ(trace.find("unlink", R"(^"PATHS\.LST\+old"$)").has_value(), folder.backup);
     EXPECT_EQ(testing::read_file(folder_.work / "PATHS.LST"), "\\A\r\n\\B\r\n");
   }
+}
+
+// A power cut just after two runs, on a real file system: an ext4 image mounted by loop is
+// copied as the disk holds it (what the kernel has not written out yet is not in the copy),
+// and the copy, mounted, replays its journal as after a power cut. Both lists are there,
+// whole: the new one under its name, the one before it as the backup.
+TEST(PowerCutOnDiskTest, TheListsOfAFinishedRunAreOnTheDisk) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting an ext4 image by loop needs root";
+  const testing::ScratchFolder scratch;
+  const fs::path image = scratch.path() / "disk.img";
+  const fs::path copy = scratch.path() / "cut.img";
+  const fs::path disk = scratch.folder("disk");
+  const fs::path after = scratch.folder("after");
+  const auto shell = [](const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+  };
+  if (!shell("truncate -s 64M " + image.string() + " && mkfs.ext4 -qF -m0 " + image.string())) {
+    GTEST_SKIP() << "mkfs.ext4 cannot make an image here";
+  }
+  if (!shell("mount -o loop " + image.string() + " " + disk.string())) {
+    GTEST_SKIP() << "an image cannot be mounted by loop here";
+  }
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  };
+  const Unmount unmount_disk{disk};
+  const testing::NumberedListing first = testing::numbered_listing(100'000);
+  const testing::NumberedListing second = testing::numbered_listing(100'001);
+  testing::write_file(disk / "kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
+  testing::write_file(disk / "PATHS.LST", "\\OLD\r\n");
+  testing::write_file(disk / "PATHS.BAK", "\\OLDER\r\n");
+  for (const testing::NumberedListing* listing : {&first, &second}) {
+    testing::write_file(disk / "AREAS.LST", listing->listing);
+    ::sync();
+    const testing::Ending ending = testing::run_program(disk, scratch.path() / "run.txt");
+    ASSERT_EQ(ending.exit, exited(0)) << ending.output;
+  }
+  // The power goes now: the disk holds what was written to it, and no more.
+  ASSERT_TRUE(shell("cp --sparse=always " + image.string() + " " + copy.string()));
+  ASSERT_TRUE(shell("mount -o loop " + copy.string() + " " + after.string()));
+  const Unmount unmount_after{after};
+  EXPECT_TRUE(testing::read_file(after / "PATHS.LST") == second.path_list)
+      << testing::read_file(after / "PATHS.LST").size() << " bytes";
+  EXPECT_TRUE(testing::read_file(after / "PATHS.BAK") == first.path_list)
+      << testing::read_file(after / "PATHS.BAK").size() << " bytes";
 }
 
 }  // namespace

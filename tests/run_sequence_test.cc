@@ -593,7 +593,8 @@ TEST_F(RunSequence, EveryFailureRaisesItsNumberAtItsSite) {
       {Site::kListingProbe, Call::kMeasure, 2, failure::error::kBadFileName},
       {Site::kListingDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kListing},
       {Site::kPathListLock, Call::kLock, 1, failure::error::kDiskFull},
-      {Site::kKilledRun, Call::kMeasure, 3, failure::error::kDeviceIoError},
+      // The path list's file set aside by a killed run, looked for first.
+      {Site::kPathListProbe, Call::kMeasure, 3, failure::error::kDeviceIoError},
       {Site::kPathListProbe, Call::kMeasure, 4, failure::error::kDiskNotReady},
       {Site::kPathListDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kPathList},
       {Site::kBackupProbe, Call::kMeasure, 5, failure::error::kPathFileAccessError},

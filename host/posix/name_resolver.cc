@@ -19,6 +19,7 @@ std::string join(const std::string& directory, const std::string& entry) {
 }
 
 using failure::Outcome;
+using Unlisted = NameResolver::Unlisted;
 
 // The entry of the directory whose name, read as UTF-8 in code page 850, upper-cases to
 // wanted; the smallest in byte order when several do, so the choice never depends on the
@@ -46,13 +47,17 @@ Outcome<std::optional<std::string>> entry_matching(const std::string& directory,
 // The host name of one component within directory: an entry of exactly that name first,
 // then one that differs only in case; a component that names nothing (a file yet to be
 // created) keeps its own spelling.
-Outcome<std::string> host_component(const std::string& directory, const std::string& component) {
+Outcome<std::string> host_component(const std::string& directory, const std::string& component,
+                                    Unlisted unlisted = Unlisted::kRefused) {
   std::string as_utf8 = cp850::to_utf8(component);
   if (component == "." || component == "..") return {.value = std::move(as_utf8)};
   struct stat info;
   if (::lstat(join(directory, as_utf8).c_str(), &info) == 0) return {.value = std::move(as_utf8)};
   Outcome<std::optional<std::string>> found = entry_matching(directory, cp850::upper(component));
-  if (found.error != failure::kNoError) return {.error = found.error};
+  if (found.error != failure::kNoError) {
+    if (unlisted == Unlisted::kRefused) return {.error = found.error};
+    return {.value = std::move(as_utf8)};
+  }
   return {.value = std::move(found.value).value_or(std::move(as_utf8))};
 }
 
@@ -77,8 +82,9 @@ Outcome<NameResolver::Folder> NameResolver::folder_of(const std::string& name) {
   return {.value = {std::move(folder.value), std::move(parsed.value.components.back())}};
 }
 
-Outcome<std::string> NameResolver::entry_in(const std::string& folder, const std::string& part) {
-  Outcome<std::string> entry = host_component(folder, part);
+Outcome<std::string> NameResolver::entry_in(const std::string& folder, const std::string& part,
+                                            Unlisted unlisted) {
+  Outcome<std::string> entry = host_component(folder, part, unlisted);
   if (entry.error == failure::kNoError) entry.value.insert(0, folder);
   return entry;
 }

@@ -26,9 +26,12 @@ class NameResolver {
 
   // The host path of the entry of the folder (as folder_of gives it) whose name is `part` (in
   // code page 850): exactly, else by any case, else as given.
-  // A folder that may not be listed is kPathFileAccessError where no exact match is found.
+  // In a folder that may not be listed, where no exact match is found: kPathFileAccessError,
+  // or with Unlisted::kAsGiven the part as given.
+  enum class Unlisted { kRefused, kAsGiven };
   static failure::Outcome<std::string> entry_in(const std::string& folder,
-                                                const std::string& part);
+                                                const std::string& part,
+                                                Unlisted unlisted = Unlisted::kRefused);
 
  private:
   std::map<std::string, std::string, std::less<>> resolved_;

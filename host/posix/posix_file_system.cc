@@ -211,7 +211,10 @@ Outcome<std::string> PosixFileSystem::host_path(const FileName& name) {
   if (folder.error != kNoError) return {.error = folder.error};
   const std::string part = work_file_part(folder.value.last_part, *name.work_file());
   if (cp850::to_utf8(part).size() > kLongestPart) return {.error = error::kBadFileName};
-  if (name.work_file() == WorkFile::kSetAside) return NameResolver::entry_in(folder.value.path, part);
+  // One left by another case is found, where the folder may be listed.
+  if (name.work_file() == WorkFile::kSetAside) {
+    return NameResolver::entry_in(folder.value.path, part, NameResolver::Unlisted::kAsGiven);
+  }
   return {.value = folder.value.path + cp850::to_utf8(part)};
 }
 
@@ -332,8 +335,17 @@ ErrorNumber PosixFileSystem::flush_folder(const FileName& name) {
   const Outcome<NameResolver::Folder> found = NameResolver::folder_of(name.name());
   if (found.error != kNoError) return found.error;
   const std::string& folder = found.value.path;
-  const Descriptor opened(open_file(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY));
-  if (!opened.is_open()) return failure_on(folder);
+  int fd = open_file(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+  // A folder that may be entered but not read cannot be opened: the named file is flushed
+  // instead, which a journalling file system (ext4, XFS) does with the folder's changes.
+  if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+    const Outcome<std::string> path = host_path(name);
+    if (path.error != kNoError) return path.error;
+    fd = open_file(path.value, O_RDONLY);
+    if (fd < 0) return failure_on(path.value);
+  }
+  if (fd < 0) return failure_on(folder);
+  const Descriptor opened(fd);
   int result;
   do {
     result = ::fsync(opened.get());

@@ -1,0 +1,233 @@
+// The built program on the rotation's edges: names that would lose the only list (a path list
+// that is its own backup by a link, kovre.cnf as the path list), names at the limit, a folder
+// that cannot be listed, a run that waits for the lock, and a lock that cannot be had.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "listing_fixture.h"
+#include "mounts.h"
+#include "program_run.h"
+#include "scratch_folder.h"
+
+namespace kovre {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::exited;
+using testing::read_file;
+using testing::write_file;
+
+constexpr const char* kOldList = "\\OLD\r\n";
+constexpr const char* kOlderBackup = "\\OLDER\r\n";
+constexpr const char* kConfig = "PATHS.LST\r\nAREAS.LST\r\n";
+
+class TransactionTest : public ::testing::Test {
+ protected:
+  void put(const std::string& name, const std::string& bytes) {
+    write_file(folder_.work / name, bytes);
+  }
+  testing::Ending run(const testing::Command& command = testing::kovre_command()) {
+    return testing::run_program(folder_.work, folder_.root / ("run" + std::to_string(++runs_)),
+                                {}, command);
+  }
+  std::map<std::string, std::string> snapshot() const { return testing::snapshot(folder_.work); }
+
+  testing::RunFolder folder_;
+  int runs_ = 0;
+};
+
+// Each refusal takes the error exit before anything is renamed or deleted; the lock's file,
+// made for the run, goes with it.
+TEST_F(TransactionTest, NamesThatWouldLoseTheOnlyListAreRefused) {
+  const std::function<void(const fs::path&)> kNothing = [](const fs::path&) {};
+  const struct {
+    const char* what;
+    const char* config;
+    std::function<void(const fs::path&)> prepare;
+    const char* message;
+  } kCases[] = {
+      {"a path list that is a symbolic link to its backup", kConfig,
+       [](const fs::path& work) { fs::create_symlink("PATHS.BAK", work / "PATHS.LST"); },
+       "* ERROR: path list is its own backup!!! (PATHS.LST)"},
+      {"a backup that is a symbolic link to the path list", kConfig,
+       [](const fs::path& work) {
+         fs::rename(work / "PATHS.BAK", work / "PATHS.LST");
+         fs::create_symlink("PATHS.LST", work / "PATHS.BAK");
+       },
+       "* ERROR: path list is its own backup!!! (PATHS.LST)"},
+      {"a backup that is a hard link to the path list", kConfig,
+       [](const fs::path& work) {
+         fs::rename(work / "PATHS.BAK", work / "PATHS.LST");
+         fs::create_hard_link(work / "PATHS.LST", work / "PATHS.BAK");
+       },
+       "* ERROR: path list is its own backup!!! (PATHS.LST)"},
+      {"kovre.cnf as the path list", "kovre.cnf,AREAS.LST", kNothing,
+       "* ERROR: config file is the path list!!! (KOVRE.CNF)"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(folder_.work)) fs::remove(entry.path());
+    put("kovre.cnf", c.config);
+    put("AREAS.LST", testing::listing_record("\\A"));
+    put("PATHS.BAK", kOldList);
+    c.prepare(folder_.work);
+    const auto before = snapshot();
+    const testing::Ending ending = run();
+    EXPECT_EQ(ending.exit, exited(1));
+    EXPECT_TRUE(ending.output.ends_with(std::string("* Open AREAS.LST... Ok!\n") + c.message +
+                                        "\n"))
+        << ending.output;
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+// The new list's name is the path list's and 4 bytes more: a path list of 251 bytes is
+// rebuilt, one of 252 refused at the lock, before anything is touched.
+TEST_F(TransactionTest, APathListNameAtTheLimitIsRebuiltOrRefusedBeforeAnything) {
+  for (const std::size_t length : {251u, 252u, 255u}) {
+    SCOPED_TRACE(length);
+    for (const auto& entry : fs::directory_iterator(folder_.work)) fs::remove(entry.path());
+    const std::string name = std::string(length - 4, 'P') + ".LST";
+    put("kovre.cnf", name + "\r\nAREAS.LST\r\n");
+    put("AREAS.LST", testing::listing_record("\\A"));
+    put(name, kOldList);
+    const auto before = snapshot();
+    const testing::Ending ending = run();
+    if (length <= 251) {
+      EXPECT_EQ(ending.exit, exited(0)) << ending.output;
+      EXPECT_EQ(read_file(folder_.work / name), "\\A\r\n");
+      EXPECT_EQ(read_file(folder_.work / (name.substr(0, name.size() - 3) + "BAK")), kOldList);
+    } else {
+      EXPECT_EQ(ending.exit, exited(255));
+      EXPECT_TRUE(ending.output.ends_with(
+          "Nom de fichier incorrect dans module KOVRE    à l'adresse 0004:0007\n"))
+          << ending.output;
+      EXPECT_EQ(snapshot(), before);
+    }
+  }
+}
+
+// A folder its user may enter but not list: names found there exactly work, but a name that
+// would need a match by another case is error 75 before anything is touched, not a second
+// list beside the one spelt otherwise.
+TEST_F(TransactionTest, AFolderThatCannotBeListedFindsOnlyExactNames) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running the program as another user needs root";
+  constexpr uid_t kNobody = 65534;
+  const fs::path data = folder_.work / "data";
+  const testing::Command as_nobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                      "--clear-groups", KOVRE_BINARY};
+  if (::access(as_nobody[0].c_str(), X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
+  const struct {
+    const char* config;
+    int status;
+  } kCases[] = {
+      {"DATA\\paths.lst\r\nAREAS.LST\r\n", 0},
+      {"DATA\\PATHS.LST\r\nAREAS.LST\r\n", 255},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.config);
+    fs::remove_all(data);
+    put("kovre.cnf", c.config);
+    put("AREAS.LST", testing::listing_record("\\A"));
+    put("data/paths.lst", kOldList);
+    put("data/paths.bak", kOlderBackup);
+    for (const fs::path& path : {folder_.work, data, data / "paths.lst", data / "paths.bak"}) {
+      ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0) << path;
+    }
+    const auto before = snapshot();
+    // Its owner may enter and write, but not list.
+    fs::permissions(data, fs::perms(0300));
+    const testing::Ending ending = run(as_nobody);
+    fs::permissions(data, fs::perms(0700));
+    EXPECT_EQ(ending.exit, exited(c.status)) << ending.output;
+    if (c.status == 0) {
+      EXPECT_EQ(read_file(data / "paths.lst"), "\\A\r\n");
+      EXPECT_EQ(read_file(data / "paths.bak"), kOldList);
+    } else {
+      EXPECT_TRUE(ending.output.ends_with(
+          "Erreur de chemin/d'accès au fichier dans module KOVRE    à l'adresse 0004:0001\n"))
+          << ending.output;
+      EXPECT_EQ(snapshot(), before);
+    }
+  }
+}
+
+// Run A is held just before its new list takes its name (the old one set aside, no path list
+// there); run B, started meanwhile, is held at its lock until A has ended. B looks at the
+// folder only once it holds the lock, so it finds A's paths.lst and rotates it, rather than
+// making a PATHS.LST of kovre.cnf's spelling beside it.
+TEST_F(TransactionTest, ARunThatWaitedForTheLockSeesTheFolderAsTheRunBeforeLeftIt) {
+  constexpr const char* kStrace = "/usr/bin/strace";
+  if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  put("kovre.cnf", kConfig);
+  put("AREAS.LST", testing::listing_record("\\A"));
+  put("paths.lst", kOldList);
+  const auto started = [&](const char* inject) {
+    const int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    auto program = std::make_unique<testing::Program>(
+        folder_.work, output, testing::Limits{},
+        testing::Command{kStrace, "-f", "-o", "/dev/null", "-e", inject, KOVRE_BINARY});
+    ::close(output);
+    return program;
+  };
+  // A's renames: the list set aside, then the new list into place (held 1 s), then the old
+  // list to the backup.
+  const auto a = started("inject=renameat2:delay_enter=1000000:when=2");
+  std::this_thread::sleep_for(300ms);
+  const auto b = started("inject=flock:delay_enter=1500000:when=1");
+  ASSERT_TRUE(a->ends_within(30s));
+  ASSERT_TRUE(b->ends_within(30s));
+  EXPECT_EQ(a->wait(), exited(0));
+  EXPECT_EQ(b->wait(), exited(0));
+  const std::string list = "\\A\r\n";
+  EXPECT_EQ(snapshot(), (std::map<std::string, std::string>{{"AREAS.LST", testing::listing_record("\\A")},
+                                                             {"kovre.cnf", kConfig},
+                                                             {"paths.bak", list},
+                                                             {"paths.lst", list}}));
+}
+
+// On a file system with no free inode the lock's file cannot be made: the lock is not skipped,
+// so two runs started together both end before they touch anything, and both lists stay.
+TEST_F(TransactionTest, WithNoFreeInodeTwoRunsAtOnceBothStopBeforeAnything) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  testing::Mounts mounts;
+  const fs::path disk = folder_.work / "DISK";
+  if (!mounts.tmpfs(disk, "1m,nr_inodes=16")) GTEST_SKIP() << "no tmpfs: " << mounts.error();
+  put("kovre.cnf", "DISK\\PATHS.LST\r\nAREAS.LST\r\n");
+  put("AREAS.LST", testing::listing_of({"\\A", "\\B"}));
+  put("DISK/PATHS.LST", kOldList);
+  put("DISK/PATHS.BAK", kOlderBackup);
+  // Every inode left is taken.
+  for (int file = 0;; ++file) {
+    const fs::path filler = disk / ("filler" + std::to_string(file));
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) break;
+    ::close(fd);
+  }
+  const auto before = snapshot();
+  for (int pair = 0; pair < 10; ++pair) {
+    const int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    testing::Program first(folder_.work, output);
+    testing::Program second(folder_.work, output);
+    ::close(output);
+    EXPECT_EQ(first.wait(), exited(255));
+    EXPECT_EQ(second.wait(), exited(255));
+  }
+  const testing::Ending one_more = run();
+  EXPECT_TRUE(one_more.output.ends_with("Disque saturé dans module KOVRE    à l'adresse 0004:0007\n"))
+      << one_more.output;
+  EXPECT_EQ(snapshot(), before);
+}
+
+}  // namespace
+}  // namespace kovre
