@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "expect_fatal.h"
 #include "fake_file_system.h"
 #include "listing_fixture.h"
 #include "quiet_console.h"
@@ -65,6 +66,34 @@ TEST(KilledRotationTest, TheNextRunFinishesOrUndoesTheRotationFirst) {
     EXPECT_EQ(screen.text(13), "* Backup... (PATHS.LST to PATHS.BAK)");
     EXPECT_EQ(screen.text(14), "* 1 directory... Ok!");
     EXPECT_EQ(screen.text(15), "* THE END!");
+  }
+}
+
+// A put-back of a killed run's rotation that fails part way is fatal before anything else is
+// touched, and leaves a state the run after it takes up in its turn.
+TEST(KilledRotationTest, AFinishThatFailsIsTakenUpByTheRunAfter) {
+  const Folder left = {{"paths.bak", kOldList},
+                       {"paths.lst+old", kOlderBackup},
+                       {"PATHS.LST+new", kCutShort},
+                       {"KOVRE.CNF", kConfig},
+                       {"AREAS.LST", listing_of({"\\NEXT"})}};
+  for (const int failing : {1, 2}) {
+    SCOPED_TRACE(failing);
+    FakeFileSystem files;
+    files.files = left;
+    files.fail(Call::kRename, failing, failure::error::kDeviceIoError);
+    QuietConsole screen;
+    testing::expect_fatal([&] { run::rebuild_path_list(screen.console, files); },
+                          failure::error::kDeviceIoError, failure::Site::kKilledRun);
+    EXPECT_FALSE(files.exists("PATHS.LST+new"));
+    FakeFileSystem after;
+    after.files = files.files;
+    QuietConsole next;
+    ASSERT_EQ(run::rebuild_path_list(next.console, after), run::kNormalEnd);
+    EXPECT_EQ(after.files, (Folder{{"KOVRE.CNF", kConfig},
+                                   {"AREAS.LST", left.at("AREAS.LST")},
+                                   {"paths.lst", "\\NEXT\r\n"},
+                                   {"paths.bak", kOldList}}));
   }
 }
 
