@@ -35,7 +35,7 @@ constexpr std::size_t kBlockSize = kRecordsPerBlock * kRecordSize;
 constexpr std::size_t kCopySize = 32;
 constexpr std::size_t kLinesSize = kRecordsPerBlock * (kFieldSize + 2) + kCopySize;
 // The names kovre gives the new list while it is written and the older backup until the new
-// list has its name.
+// list has its name: both beside the path list.
 constexpr const char* kTemporarySuffix = "+new";
 constexpr const char* kOlderSuffix = "+old";
 
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   const std::string path_list_name = argv[argc - 2];
   const std::string backup_name = argv[argc - 1];
   const std::string temporary_name = path_list_name + kTemporarySuffix;
-  const std::string older_name = backup_name + kOlderSuffix;
+  const std::string older_name = path_list_name + kOlderSuffix;
 
   // There may be no old backup; a path list that cannot be moved is a failure.
   const bool has_older = ::rename(backup_name.c_str(), older_name.c_str()) == 0;
