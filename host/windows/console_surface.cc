@@ -94,8 +94,9 @@ class ConsoleSurface final : public console::DrawingSurface {
     waiting_.push_back(row);
   }
 
+  // On the window's last column when the window grew narrower since it was cleared.
   void place_cursor(int row, int column) override {
-    if (window_read()) set_cursor(column - 1, row - 1);
+    if (window_read()) set_cursor(std::min(column, width()) - 1, row - 1);
   }
 
   void send() override {
