@@ -91,6 +91,39 @@ TEST_F(TransactionTest, NamesThatWouldLoseTheOnlyListAreRefused) {
   }
 }
 
+// What a killed run or another hand leaves at the new list's name stops the run, before the
+// rotation or after it; either way the folder ends as it was, the older backup included.
+TEST_F(TransactionTest, AnUnusableNewListNameLeavesTheFolderAsItWas) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* report;
+  } kCases[] = {
+      {"a directory", [](const fs::path& at) { fs::create_directory(at); },
+       "Erreur de chemin/d'accès au fichier dans module KOVRE    à l'adresse 0004:0007\n"},
+      {"a read-only file",
+       [](const fs::path& at) {
+         write_file(at, "");
+         fs::permissions(at, fs::perms(0444));
+       },
+       "Erreur de chemin/d'accès au fichier dans module KOVRE    à l'adresse 0005:0002\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(folder_.work)) fs::remove_all(entry.path());
+    put("kovre.cnf", kConfig);
+    put("AREAS.LST", testing::listing_record("\\A"));
+    put("PATHS.LST", kOldList);
+    put("PATHS.BAK", kOlderBackup);
+    c.make(folder_.work / "PATHS.LST+new");
+    const auto before = snapshot();
+    const testing::Ending ending = run();
+    EXPECT_EQ(ending.exit, exited(255));
+    EXPECT_TRUE(ending.output.ends_with(c.report)) << ending.output;
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
 // The new list's name is the path list's and 4 bytes more: a path list of 251 bytes is
 // rebuilt, one of 252 refused at the lock, before anything is touched.
 TEST_F(TransactionTest, APathListNameAtTheLimitIsRebuiltOrRefusedBeforeAnything) {
