@@ -278,5 +278,31 @@ TEST_F(WineRun, ConfigFileAndListingHeldByAReader) {
   EXPECT_EQ(windows_run.files, files);
 }
 
+// What a run killed in the middle of its rotation leaves is finished or undone as on Linux,
+// the path list keeping its spelling on disk; and a refusal changes nothing.
+TEST_F(WineRun, AKilledRotationIsTakenUpAsOnLinux) {
+  const std::string listing = testing::listing_record("\\NEXT");
+  const struct {
+    const char* what;
+    Files files;
+  } kStates[] = {
+      {"the list the backup, the new one cut short",
+       {{"paths.bak", "\\OLD\r\n"}, {"paths.lst+old", "\\OLDER\r\n"}, {"PATHS.LST+new", "\\NE"}}},
+      {"the list set aside", {{"paths.lst+old", "\\OLD\r\n"}}},
+      {"the new list in place, the older backup not yet deleted",
+       {{"paths.lst", "\\NEW\r\n"}, {"paths.bak", "\\OLD\r\n"}, {"paths.lst+old", "\\OLDER\r\n"}}},
+      {"a path list that is kovre.cnf", {{"paths.lst", "\\OLD\r\n"}}},
+  };
+  int number = 0;
+  for (const auto& state : kStates) {
+    SCOPED_TRACE(state.what);
+    Files files = state.files;
+    files["AREAS.LST"] = listing;
+    files["kovre.cnf"] = number == 3 ? "kovre.cnf,AREAS.LST" : "PATHS.LST\r\nAREAS.LST\r\n";
+    const Outcome windows_run = expect_same_as_linux("killed" + std::to_string(++number), files);
+    EXPECT_EQ(windows_run.ending.exit, testing::exited(number == 4 ? 1 : 0));
+  }
+}
+
 }  // namespace
 }  // namespace kovre
