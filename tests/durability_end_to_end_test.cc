@@ -24,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::exited;
 
-constexpr const char* kStrace = "/usr/bin/strace";
 
 // One traced call: its name, its arguments as written and what it returned.
 struct TracedCall {
@@ -69,15 +68,15 @@ class Trace {
 class DurabilityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+    if (::access(testing::kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   }
 
   // Runs the program under strace in the work folder and returns the calls it made.
   Trace traced_run() {
     const fs::path trace = folder_.root / "trace.txt";
-    const testing::Command command = {
-        kStrace, "-f", "-qq", "-o", trace.string(), "-e",
-        "trace=openat,fdatasync,fsync,renameat2,rename,unlink,unlinkat", KOVRE_BINARY};
+    const testing::Command command = testing::traced_kovre_command(
+        {"-f", "-qq", "-o", trace.string(), "-e",
+         "trace=openat,fdatasync,fsync,renameat2,rename,unlink,unlinkat"});
     const testing::Ending ending =
         testing::run_program(folder_.work, folder_.root / "run.txt", {}, command);
     EXPECT_EQ(ending.exit, exited(0)) << ending.output;

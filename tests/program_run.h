@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -98,6 +99,21 @@ inline std::vector<char*> pointers_to(std::vector<std::string>& strings) {
 // another build of it (the Windows one under Wine).
 using Command = std::vector<std::string>;
 inline Command kovre_command() { return {KOVRE_BINARY}; }
+
+inline constexpr const char* kStrace = "/usr/bin/strace";
+
+// The program under strace with the options given. A sanitizer build's leak check cannot run
+// under a tracer, so the traced run goes without it.
+inline Command traced_kovre_command(const std::vector<std::string>& options) {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  Command command = {kStrace, "-E",
+                     "ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") +
+                         (sanitizer != nullptr && *sanitizer != '\0' ? ":" : "") +
+                         "detect_leaks=0"};
+  command.insert(command.end(), options.begin(), options.end());
+  command.push_back(KOVRE_BINARY);
+  return command;
+}
 
 // The program as a running child; one still running when this goes is killed and reaped.
 class Program {

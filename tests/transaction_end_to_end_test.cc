@@ -200,8 +200,7 @@ TEST_F(TransactionTest, AFolderThatCannotBeListedFindsOnlyExactNames) {
 // folder only once it holds the lock, so it finds A's paths.lst and rotates it, rather than
 // making a PATHS.LST of kovre.cnf's spelling beside it.
 TEST_F(TransactionTest, ARunThatWaitedForTheLockSeesTheFolderAsTheRunBeforeLeftIt) {
-  constexpr const char* kStrace = "/usr/bin/strace";
-  if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  if (::access(testing::kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   put("kovre.cnf", kConfig);
   put("AREAS.LST", testing::listing_record("\\A"));
   put("paths.lst", kOldList);
@@ -209,7 +208,7 @@ TEST_F(TransactionTest, ARunThatWaitedForTheLockSeesTheFolderAsTheRunBeforeLeftI
     const int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     auto program = std::make_unique<testing::Program>(
         folder_.work, output, testing::Limits{},
-        testing::Command{kStrace, "-f", "-o", "/dev/null", "-e", inject, KOVRE_BINARY});
+        testing::traced_kovre_command({"-f", "-o", "/dev/null", "-e", inject}));
     ::close(output);
     return program;
   };
