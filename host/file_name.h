@@ -32,15 +32,26 @@ class FileName {
   FileName(const char* name) : name_(name) {}             // NOLINT(runtime/explicit)
   FileName(std::string beside, WorkFile kind) : name_(std::move(beside)), kind_(kind) {}
 
+  // A name the program made from one spelt as on disk (the backup's, from the path list's):
+  // in a folder that may not be listed, where no other case can be looked for, it is taken as
+  // it is spelt, where a name as kovre.cnf gives it is refused.
+  static FileName spelt_as_on_disk(std::string name) {
+    FileName made(std::move(name));
+    made.spelt_as_on_disk_ = true;
+    return made;
+  }
+
   // The name, or for a work file the name of the file it stands beside.
   const std::string& name() const { return name_; }
   const std::optional<WorkFile>& work_file() const { return kind_; }
+  bool spelt_as_on_disk() const { return spelt_as_on_disk_; }
 
   auto operator<=>(const FileName&) const = default;
 
  private:
   std::string name_;
   std::optional<WorkFile> kind_;
+  bool spelt_as_on_disk_ = false;
 };
 
 // A work file's name in its folder, from the last part of the name it stands beside.

@@ -28,9 +28,9 @@ void PathListUpdate::finish_killed_run() {
   const FileName left(path_list_, WorkFile::kSetAside);
   if (!exists(files_, left, Site::kPathListProbe)) return;
   // The work file was named after the path list as it was spelt, and so was the backup.
-  const std::string path_list = files_.spelling(left);
-  if (!has_backup_name(path_list)) return;
-  const std::string backup = backup_file_name(path_list);
+  const FileName path_list = FileName::spelt_as_on_disk(files_.spelling(left));
+  if (!has_backup_name(path_list.name())) return;
+  const FileName backup = FileName::spelt_as_on_disk(backup_file_name(path_list.name()));
   const bool list_there = exists(files_, path_list, Site::kKilledRun);
   const bool backup_there = exists(files_, backup, Site::kKilledRun);
   const auto check = [](failure::ErrorNumber number) { failure::check(Site::kKilledRun, number); };
@@ -53,7 +53,7 @@ void PathListUpdate::finish_killed_run() {
 }
 
 void PathListUpdate::rotate(const std::string& backup) {
-  backup_ = backup;
+  backup_ = FileName::spelt_as_on_disk(backup);
   spelt_path_list_ = files_.spelling(path_list_);
   if (exists(files_, backup_, Site::kBackupProbe)) {
     // The older backup is deleted once the new list is in place: one that may not be is

@@ -60,7 +60,7 @@ class PathListUpdate {
   const std::string path_list_;
   // The path list's name as the file system spells it, once it is looked up.
   std::string spelt_path_list_;
-  std::string backup_;
+  host::FileName backup_{std::string()};
   bool empty_path_list_ = false;
   Step step_ = Step::kNone;
   bool committed_ = false;

@@ -134,12 +134,12 @@ ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& 
     return error_line("path list name ends in BAK", path_list.shown);
   }
   // A backup that is the path list by another name (a link) would be set aside with it.
-  if (files.same_file(path_list.written, backup.written)) {
+  if (files.same_file(path_list.written, host::FileName::spelt_as_on_disk(backup.written))) {
     return error_line("path list is its own backup", path_list.shown);
   }
   // Only a rotation deletes the old backup: with no path list to rotate, a listing that is
   // the backup is just read.
-  if (files.same_file(listing.written, backup.written)) {
+  if (files.same_file(listing.written, host::FileName::spelt_as_on_disk(backup.written))) {
     return error_line("listing file is the path list backup", listing.shown);
   }
   update.rotate(backup.written);

@@ -162,21 +162,25 @@ TEST_F(TransactionTest, AFolderThatCannotBeListedFindsOnlyExactNames) {
   if (::access(as_nobody[0].c_str(), X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
   const struct {
     const char* config;
+    bool backup;
     int status;
   } kCases[] = {
-      {"DATA\\paths.lst\r\nAREAS.LST\r\n", 0},
-      {"DATA\\PATHS.LST\r\nAREAS.LST\r\n", 255},
+      // The backup's name is made from the path list's as spelt on disk: it needs no match.
+      {"DATA\\paths.lst\r\nAREAS.LST\r\n", false, 0},
+      {"DATA\\paths.lst\r\nAREAS.LST\r\n", true, 0},
+      {"DATA\\PATHS.LST\r\nAREAS.LST\r\n", true, 255},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.config);
+    SCOPED_TRACE(std::string(c.config) + (c.backup ? ", a backup" : ""));
     fs::remove_all(data);
     put("kovre.cnf", c.config);
     put("AREAS.LST", testing::listing_record("\\A"));
     put("data/paths.lst", kOldList);
-    put("data/paths.bak", kOlderBackup);
-    for (const fs::path& path : {folder_.work, data, data / "paths.lst", data / "paths.bak"}) {
-      ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0) << path;
+    if (c.backup) put("data/paths.bak", kOlderBackup);
+    for (const auto& entry : fs::recursive_directory_iterator(folder_.work)) {
+      ASSERT_EQ(::chown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
     }
+    ASSERT_EQ(::chown(folder_.work.c_str(), kNobody, kNobody), 0);
     const auto before = snapshot();
     // Its owner may enter and write, but not list.
     fs::permissions(data, fs::perms(0300));

@@ -89,13 +89,13 @@ Outcome<std::string> NameResolver::entry_in(const std::string& folder, const std
   return entry;
 }
 
-Outcome<std::string> NameResolver::host_path(const std::string& name) {
+Outcome<std::string> NameResolver::host_path(const std::string& name, Unlisted unlisted) {
   if (const auto known = resolved_.find(name); known != resolved_.end()) {
     return {.value = known->second};
   }
   const Outcome<Folder> folder = folder_of(name);
   if (folder.error != failure::kNoError) return {.error = folder.error};
-  Outcome<std::string> path = entry_in(folder.value.path, folder.value.last_part);
+  Outcome<std::string> path = entry_in(folder.value.path, folder.value.last_part, unlisted);
   if (path.error == failure::kNoError) resolved_.emplace(name, path.value);
   return path;
 }

@@ -14,7 +14,12 @@ namespace kovre::host {
 // resolver's whole life, even after that file has been renamed or deleted.
 class NameResolver {
  public:
-  failure::Outcome<std::string> host_path(const std::string& name);
+  // In a folder that may not be listed, where no exact match is found: kPathFileAccessError,
+  // or with Unlisted::kAsGiven the part as given.
+  enum class Unlisted { kRefused, kAsGiven };
+
+  failure::Outcome<std::string> host_path(const std::string& name,
+                                          Unlisted unlisted = Unlisted::kRefused);
 
   // The folder a name's last part is in, looked up now and not remembered (the part itself is
   // not looked up): its host path, empty or ending in '/', and the last part in code page 850.
@@ -26,9 +31,6 @@ class NameResolver {
 
   // The host path of the entry of the folder (as folder_of gives it) whose name is `part` (in
   // code page 850): exactly, else by any case, else as given.
-  // In a folder that may not be listed, where no exact match is found: kPathFileAccessError,
-  // or with Unlisted::kAsGiven the part as given.
-  enum class Unlisted { kRefused, kAsGiven };
   static failure::Outcome<std::string> entry_in(const std::string& folder,
                                                 const std::string& part,
                                                 Unlisted unlisted = Unlisted::kRefused);

@@ -205,7 +205,11 @@ Outcome<std::unique_ptr<Lock>> PosixFileSystem::lock(const std::string& name) {
 }
 
 Outcome<std::string> PosixFileSystem::host_path(const FileName& name) {
-  if (!name.work_file()) return names_.host_path(name.name());
+  if (!name.work_file()) {
+    return names_.host_path(name.name(), name.spelt_as_on_disk()
+                                             ? NameResolver::Unlisted::kAsGiven
+                                             : NameResolver::Unlisted::kRefused);
+  }
   // Only the folder is looked up, and each time: the named file may come and go.
   const Outcome<NameResolver::Folder> folder = NameResolver::folder_of(name.name());
   if (folder.error != kNoError) return {.error = folder.error};
