@@ -42,8 +42,7 @@ void PathListUpdate::finish_killed_run() {
     check(files_.rename(backup, path_list));
     check(files_.rename(left, backup));
   } else if (list_there) {
-    // Either the older backup set aside and the list not yet moved, or the new list in place
-    // and the old one not yet its backup: either way what was set aside is the backup.
+    // The older backup set aside, the list not yet moved.
     check(files_.rename(left, backup));
   } else {
     // Killed while converting, with no older backup: the old list back.
@@ -63,6 +62,7 @@ void PathListUpdate::rotate(const std::string& backup) {
     step_ = Step::kOlderBackupSetAside;
     failure::check(Site::kBackupRename, files_.rename(path_list_, backup_));
     step_ = Step::kListIsBackup;
+    older_backup_set_aside_ = true;
   } else {
     failure::check(Site::kBackupRename, files_.rename(path_list_, set_aside()));
     step_ = Step::kListSetAside;
@@ -74,15 +74,17 @@ void PathListUpdate::commit() {
     failure::check(Site::kPathListDelete, files_.remove(path_list_));
     step_ = Step::kEmptyListRemoved;
   }
-  failure::check(Site::kPathListRename, files_.rename(new_version(), path_list_));
-  committed_ = true;
+  // The old list set aside becomes the backup before the new list takes its name, so that a
+  // file set aside beside the path list is only ever an older backup: a backup made meanwhile
+  // by someone else stops the run here, and the put-back returns the old list.
   if (step_ == Step::kListSetAside) {
     failure::check(Site::kBackupRename, files_.rename(set_aside(), backup_));
+    step_ = Step::kListIsBackup;
   }
+  failure::check(Site::kPathListRename, files_.rename(new_version(), path_list_));
+  committed_ = true;
   failure::check(Site::kFolderFlush, files_.flush_folder(path_list_));
-  if (step_ == Step::kListIsBackup) {
-    failure::check(Site::kBackupDelete, files_.remove(set_aside()));
-  }
+  if (older_backup_set_aside_) failure::check(Site::kBackupDelete, files_.remove(set_aside()));
 }
 
 void PathListUpdate::put_back() noexcept {
@@ -93,7 +95,9 @@ void PathListUpdate::put_back() noexcept {
     const auto undone = [](failure::ErrorNumber number) { return number == failure::kNoError; };
     switch (step_) {
       case Step::kListIsBackup:
-        if (undone(files_.rename(backup_, path_list_))) files_.rename(set_aside(), backup_);
+        if (undone(files_.rename(backup_, path_list_)) && older_backup_set_aside_) {
+          files_.rename(set_aside(), backup_);
+        }
         break;
       case Step::kOlderBackupSetAside: files_.rename(set_aside(), backup_); break;
       case Step::kListSetAside: files_.rename(set_aside(), path_list_); break;

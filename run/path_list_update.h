@@ -5,11 +5,12 @@
 // The rotation of a full path list, step by step (L the path list, B its backup, A the work
 // file set aside, N the new version):
 //   an older backup:    B -> A, L -> B;  N written, on the disk;  N -> L;  folder;  A deleted
-//   no older backup:    L -> A;          N written, on the disk;  N -> L, A -> B;  folder
+//   no older backup:    L -> A;          N written, on the disk;  A -> B, N -> L;  folder
 // An empty path list stays until N -> L, and is removed just before it (made again, empty,
-// should the rename fail); with none, N -> L is all. Until N -> L, put_back() returns every name; a killed run leaves A only while a
-// rotation is under way, and what else is there tells how far it got: the next run, first
-// thing under the lock, finishes or undoes it (finish_killed_run()).
+// should the rename fail); with none, N -> L is all. Until N -> L, put_back() returns every
+// name. A killed run leaves A only while a rotation is under way, and what else is there
+// tells how far it got: the next run, first thing under the lock, finishes or undoes it
+// (finish_killed_run()).
 #pragma once
 
 #include <optional>
@@ -39,9 +40,9 @@ class PathListUpdate {
   // until the commit; a failure is raised, and put_back() then undoes what was done.
   void rotate(const std::string& backup);
 
-  // Gives the new list, written out and closed (so on the disk), the path list's name, makes
-  // the old list the backup, waits until the folder holds that on the disk and then deletes
-  // the older backup; a failure is raised.
+  // Makes the old list the backup (if it is not yet), gives the new list, written out and
+  // closed (so on the disk), the path list's name, waits until the folder holds that on the
+  // disk and then deletes the older backup; a failure is raised.
   void commit();
 
   // Before the commit: removes the new list (or the empty file a lock made for it), returns
@@ -62,6 +63,8 @@ class PathListUpdate {
   std::string spelt_path_list_;
   host::FileName backup_{std::string()};
   bool empty_path_list_ = false;
+  // A holds the older backup, to be deleted once the new list has its name.
+  bool older_backup_set_aside_ = false;
   Step step_ = Step::kNone;
   bool committed_ = false;
 };

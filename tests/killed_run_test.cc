@@ -45,7 +45,7 @@ TEST(KilledRotationTest, TheNextRunFinishesOrUndoesTheRotationFirst) {
       {"no older backup: the list set aside, the new one cut short",
        {{"paths.lst+old", kOldList}, {"PATHS.LST+new", kCutShort}},
        kOldList},
-      {"no older backup: the new list in place, the old one not yet the backup",
+      {"the path list and a file set aside, no backup: what was set aside is the backup",
        {{"paths.lst", kNewList}, {"paths.lst+old", kOldList}},
        kNewList},
   };
@@ -67,6 +67,24 @@ TEST(KilledRotationTest, TheNextRunFinishesOrUndoesTheRotationFirst) {
     EXPECT_EQ(screen.text(14), "* 1 directory... Ok!");
     EXPECT_EQ(screen.text(15), "* THE END!");
   }
+}
+
+// Killed between the last two renames of a rotation with no older backup: the old list is the
+// backup and no file is set aside, as after a run in a folder without a path list; the next
+// run has none to rotate, and its new list takes kovre.cnf's spelling (the old one was only in
+// the name the list no longer had).
+TEST(KilledRotationTest, KilledJustBeforeTheNewListIsNamedTheBackupStays) {
+  FakeFileSystem files;
+  const std::string listing = listing_of({"\\NEXT"});
+  files.files = {{"paths.bak", kOldList}, {"PATHS.LST+new", kNewList},
+                 {"KOVRE.CNF", kConfig},  {"AREAS.LST", listing}};
+  QuietConsole screen;
+  ASSERT_EQ(run::rebuild_path_list(screen.console, files), run::kNormalEnd);
+  EXPECT_EQ(files.files, (Folder{{"KOVRE.CNF", kConfig},
+                                 {"AREAS.LST", listing},
+                                 {"PATHS.LST", "\\NEXT\r\n"},
+                                 {"paths.bak", kOldList}}));
+  EXPECT_EQ(screen.text(13), "* 1 directory... Ok!");
 }
 
 // A put-back of a killed run's rotation that fails part way is fatal before anything else is

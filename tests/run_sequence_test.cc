@@ -121,8 +121,8 @@ TEST_F(RunSequence, ATypicalRunRotatesThePathListAndConvertsTheListing) {
                            "open_input c:\\data\\areas.lst",
                            "create_output C:\\DATA\\PATHS.LST+new",
                            "close C:\\DATA\\PATHS.LST+new",
-                           "rename C:\\DATA\\PATHS.LST+new c:\\data\\paths.lst",
                            "rename C:\\DATA\\PATHS.LST+old C:\\DATA\\PATHS.BAK",
+                           "rename C:\\DATA\\PATHS.LST+new c:\\data\\paths.lst",
                            "flush_folder c:\\data\\paths.lst",
                            "unlock c:\\data\\paths.lst",
                        }));
@@ -396,6 +396,20 @@ TEST_F(RunSequence, ARenameRefusedBecauseTheBackupCameBackRaises58) {
   EXPECT_EQ(files.file(kPathList), kOldPathList);
 }
 
+// With no older backup, a backup made by someone else while the run converts keeps the old
+// list from becoming the backup: the run fails before the new list is named, the old list goes
+// back, and the other file is left alone.
+TEST_F(RunSequence, ABackupMadeWhileConvertingIsLeftAndTheOldListPutBack) {
+  const std::string intruder = "C:\\SOMEONE\\ELSE\r\n";
+  files.before = [&](const std::string& call) {
+    if (call.starts_with("create_output")) files.files[kBackup] = intruder;
+  };
+  testing::expect_fatal([&] { run(); }, failure::error::kFileAlreadyExists, Site::kBackupRename);
+  EXPECT_EQ(files.file(kPathList), kOldPathList);
+  EXPECT_EQ(files.file(kBackup), intruder);
+  EXPECT_EQ(files.files.size(), 4u);
+}
+
 // Another run holds the path list: nothing is renamed or deleted, nor the lock released.
 TEST_F(RunSequence, APathListInUseByAnotherRunIsLeftAlone) {
   files.files[kBackup] = "C:\\OLDER\r\n";
@@ -606,9 +620,9 @@ TEST_F(RunSequence, EveryFailureRaisesItsNumberAtItsSite) {
       {Site::kListingRead, Call::kRead, 2, failure::error::kDiskMediaError},
       {Site::kPathListWrite, Call::kWrite, 1, failure::error::kDeviceFault},
       {Site::kPathListClose, Call::kClose, 1, failure::error::kDiskFull},
-      {Site::kPathListRename, Call::kRename, 2, failure::error::kFileAlreadyExists},
-      // With no older backup the old list becomes the backup once the new one is in place.
-      {Site::kBackupRename, Call::kRename, 3, failure::error::kDeviceIoError},
+      // With no older backup the old list becomes the backup just before the new one is named.
+      {Site::kBackupRename, Call::kRename, 2, failure::error::kDeviceIoError},
+      {Site::kPathListRename, Call::kRename, 3, failure::error::kFileAlreadyExists},
       {Site::kFolderFlush, Call::kFlushFolder, 1, failure::error::kDeviceIoError},
       // The older backup, deleted once the new list is in place.
       {Site::kBackupDelete, Call::kRemove, 1, failure::error::kDeviceIoError, kBackup},
