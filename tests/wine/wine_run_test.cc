@@ -278,6 +278,29 @@ TEST_F(WineRun, ConfigFileAndListingHeldByAReader) {
   EXPECT_EQ(windows_run.files, files);
 }
 
+// A reader that holds the path list without letting it be renamed stops the rotation half way:
+// the older backup, already set aside, goes back, and the folder is as before the run.
+TEST_F(WineRun, APathListHeldWithoutDeleteSharingLeavesTheFolderAsItWas) {
+  if (testing::environment("KOVRE_HOLD_FILE").empty()) {
+    GTEST_SKIP() << "KOVRE_HOLD_FILE is not set (ctest --preset windows sets it)";
+  }
+  const Files files = {{"kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n"},
+                       {"AREAS.LST", kListing},
+                       {"PATHS.LST", std::string(kOldPathList)},
+                       {"PATHS.BAK", "\\OLDER\r\n"}};
+  std::unique_ptr<Reader> reader;
+  const auto hold = [&reader](const fs::path& work) {
+    reader = std::make_unique<Reader>(work, "PATHS.LST", "r");
+    EXPECT_EQ(reader->said(), "held\n");
+  };
+  const Outcome windows_run = run("held-list", files, testing::windows_command(), hold);
+  EXPECT_EQ(windows_run.ending.exit, testing::exited(255));
+  EXPECT_TRUE(windows_run.ending.output.ends_with(
+      "\nAccès refusé dans module KOVRE    à l'adresse 0004:0006\n"))
+      << windows_run.ending.output;
+  EXPECT_EQ(windows_run.files, files);
+}
+
 // What a run killed in the middle of its rotation leaves is finished or undone as on Linux,
 // the path list keeping its spelling on disk; and a refusal changes nothing.
 TEST_F(WineRun, AKilledRotationIsTakenUpAsOnLinux) {
