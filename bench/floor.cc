@@ -2,10 +2,10 @@
 // bench/speed.py. It changes the same files with the same flushes: the old backup moved
 // aside, the path list renamed to the backup, the new list written under a temporary name,
 // its data flushed (fdatasync), the temporary name renamed to the path list, the folder
-// flushed (fsync), and only then, the latest a run may, the older backup deleted. In between, the listing is read in blocks of about a
-// mebibyte, each record's path field trimmed of blanks and written with CR LF, the lines of a
-// block handed to the file in one write. No screen, no checks beyond what keeps it honest:
-// any failure ends it with status 1.
+// flushed (fsync), and only then, the latest a run may, the older backup deleted. In between,
+// the listing is read in blocks of about a mebibyte, each record's path field trimmed of
+// blanks and written with CR LF, the lines of a block handed to the file in one write. No
+// screen, no checks beyond what keeps it honest: any failure ends it with status 1.
 //
 //   kovre_floor [--no-flush | --write-back] LISTING PATH_LIST BACKUP
 //
