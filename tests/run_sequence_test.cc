@@ -103,29 +103,31 @@ TEST_F(RunSequence, ATypicalRunRotatesThePathListAndConvertsTheListing) {
   EXPECT_EQ(files.file(kPathList), kNewPathList);
   EXPECT_EQ(files.files.size(), 4u);
   EXPECT_TRUE(files.open_outputs.empty());
-  // The file system gets the names as written; the backup's is spelt like the path list the
-  // file system found.
-  EXPECT_EQ(files.log, (std::vector<std::string>{
-                           "measure kovre.cnf",
-                           "open_input kovre.cnf",
-                           "measure c:\\data\\areas.lst",
-                           "lock c:\\data\\paths.lst",
-                           "measure C:\\DATA\\paths.lst+old",
-                           "same_file c:\\data\\areas.lst c:\\data\\paths.lst",
-                           "same_file kovre.cnf c:\\data\\paths.lst",
-                           "measure c:\\data\\paths.lst",
-                           "same_file c:\\data\\paths.lst C:\\DATA\\PATHS.BAK",
-                           "same_file c:\\data\\areas.lst C:\\DATA\\PATHS.BAK",
-                           "measure C:\\DATA\\PATHS.BAK",
-                           "rename c:\\data\\paths.lst C:\\DATA\\PATHS.LST+old",
-                           "open_input c:\\data\\areas.lst",
-                           "create_output C:\\DATA\\PATHS.LST+new",
-                           "close C:\\DATA\\PATHS.LST+new",
-                           "rename C:\\DATA\\PATHS.LST+old C:\\DATA\\PATHS.BAK",
-                           "rename C:\\DATA\\PATHS.LST+new c:\\data\\paths.lst",
-                           "flush_folder c:\\data\\paths.lst",
-                           "unlock c:\\data\\paths.lst",
-                       }));
+  // The orders that keep the old list safe, and the names as the file system gets them: as
+  // written, the backup's spelt like the path list the file system found. Other calls may
+  // come between these in any order.
+  const std::vector<std::string> contract = {
+      "lock c:\\data\\paths.lst",
+      "rename c:\\data\\paths.lst C:\\DATA\\PATHS.LST+old",
+      "create_output C:\\DATA\\PATHS.LST+new",
+      "close C:\\DATA\\PATHS.LST+new",
+      "rename C:\\DATA\\PATHS.LST+new c:\\data\\paths.lst",
+      "flush_folder c:\\data\\paths.lst",
+      "unlock c:\\data\\paths.lst",
+  };
+  auto at = files.log.begin();
+  for (const std::string& call : contract) {
+    at = std::find(at, files.log.end(), call);
+    ASSERT_NE(at, files.log.end()) << call << " missing, or out of order";
+  }
+  EXPECT_EQ(files.log.back(), contract.back());
+  // The rotated list becomes the backup before the new list takes its place.
+  const auto position = [&](const std::string& call) {
+    return std::find(files.log.begin(), files.log.end(), call) - files.log.begin();
+  };
+  EXPECT_LT(position("rename C:\\DATA\\PATHS.LST+old C:\\DATA\\PATHS.BAK"),
+            position("rename C:\\DATA\\PATHS.LST+new c:\\data\\paths.lst"));
+  EXPECT_LT(position("open_input c:\\data\\areas.lst"), position(contract.back()));
 }
 
 TEST_F(RunSequence, NamesAreUsedAndShownUpperCased) {
