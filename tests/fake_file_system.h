@@ -246,7 +246,7 @@ class FakeFileSystem final : public host::FileSystem {
   std::string spelling(const host::FileName& name) override {
     const std::string found = resolve(name);
     if (name.work_file() != host::WorkFile::kSetAside) return found;
-    return found.substr(0, found.size() - std::string_view(kSetAsideSuffix).size());
+    return host::named_part(found, host::WorkFile::kSetAside).value_or(found);
   }
 
   // Logged as "lock NAME", and "unlock NAME" when released; null for a name in locked_elsewhere
@@ -263,8 +263,6 @@ class FakeFileSystem final : public host::FileSystem {
     files.try_emplace(resolve(temporary));
     return {std::make_unique<Held>(*this, name, held)};
   }
-
-  static constexpr const char* kSetAsideSuffix = "+old";
 
  private:
   // Holds the new version's key while that file keeps its name.
