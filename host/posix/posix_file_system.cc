@@ -235,17 +235,25 @@ Outcome<std::uint64_t> PosixFileSystem::measure(const FileName& name) {
   return {.value = static_cast<std::uint64_t>(info.st_size)};
 }
 
-ErrorNumber PosixFileSystem::removable(const FileName& name) {
-  const Outcome<std::string> path = host_path(name);
-  if (path.error != kNoError) return path.error;
+Outcome<std::string> PosixFileSystem::removable_path(const FileName& name) {
+  Outcome<std::string> path = host_path(name);
+  if (path.error != kNoError) return path;
   struct stat info;
-  if (const ErrorNumber found = stat_regular(path.value, info); found != kNoError) return found;
-  return is_read_only(info) ? error::kPathFileAccessError : kNoError;
+  if (const ErrorNumber found = stat_regular(path.value, info); found != kNoError) {
+    return {.error = found};
+  }
+  if (is_read_only(info)) return {.error = error::kPathFileAccessError};
+  return path;
 }
 
+ErrorNumber PosixFileSystem::removable(const FileName& name) {
+  return removable_path(name).error;
+}
+
+// The name is looked up once, for the check and the deletion both.
 ErrorNumber PosixFileSystem::remove(const FileName& name) {
-  if (const ErrorNumber refused = removable(name); refused != kNoError) return refused;
-  const Outcome<std::string> path = host_path(name);
+  const Outcome<std::string> path = removable_path(name);
+  if (path.error != kNoError) return path.error;
   if (::unlink(path.value.c_str()) != 0) return failure_on(path.value);
   return kNoError;
 }

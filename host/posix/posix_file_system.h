@@ -30,6 +30,8 @@ class PosixFileSystem final : public FileSystem {
  private:
   // Where a named file or a work file is on the host.
   Outcome<std::string> host_path(const FileName& name);
+  // The host path of a file that may be deleted, or why it may not be.
+  Outcome<std::string> removable_path(const FileName& name);
   std::string spelling_of_set_aside(const FileName& name);
 
   NameResolver names_;

@@ -220,16 +220,24 @@ Outcome<std::uint64_t> WindowsFileSystem::measure(const FileName& name) {
   return {.value = size_of(info)};
 }
 
-ErrorNumber WindowsFileSystem::removable(const FileName& name) {
+Outcome<std::wstring> WindowsFileSystem::removable_path(const FileName& name) {
   DWORD attributes = 0;
-  const Outcome<std::wstring> path = existing_file(host_path(name), attributes);
-  if (path.error != kNoError) return path.error;
-  return is_read_only(attributes) ? error::kPathFileAccessError : kNoError;
+  Outcome<std::wstring> path = existing_file(host_path(name), attributes);
+  if (path.error == kNoError && is_read_only(attributes)) {
+    path.error = error::kPathFileAccessError;
+  }
+  return path;
 }
 
+ErrorNumber WindowsFileSystem::removable(const FileName& name) {
+  return removable_path(name).error;
+}
+
+// The name is looked up once, for the check and the deletion both.
 ErrorNumber WindowsFileSystem::remove(const FileName& name) {
-  if (const ErrorNumber refused = removable(name); refused != kNoError) return refused;
-  return DeleteFileW(host_path(name).value.c_str()) ? kNoError : last_error();
+  const Outcome<std::wstring> path = removable_path(name);
+  if (path.error != kNoError) return path.error;
+  return DeleteFileW(path.value.c_str()) ? kNoError : last_error();
 }
 
 ErrorNumber WindowsFileSystem::rename(const FileName& from, const FileName& to) {

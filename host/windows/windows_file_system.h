@@ -29,6 +29,8 @@ class WindowsFileSystem final : public FileSystem {
  private:
   // Where a named file or a work file is on the host.
   Outcome<std::wstring> host_path(const FileName& name);
+  // The host path of a file that may be deleted, or why it may not be.
+  Outcome<std::wstring> removable_path(const FileName& name);
 
   WideNames names_;
 };
