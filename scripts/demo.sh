@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-packages.sh build
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset default >/dev/null
 cmake --build build -j "$(nproc)" --target kovre >/dev/null
 rm -rf build/demo
 cp -r demo build/demo

@@ -2,27 +2,25 @@
 # Installs what the tests need and the machine lacks, builds kovre and its tests and runs every
 # test; then the tests again built with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer, each fuzz target for half a minute, and the Windows build
-# (MinGW-w64) and its tests under Wine.
+# (MinGW-w64) and its tests under Wine. Each build is a preset of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-packages.sh test
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs"
+ctest --preset default -j "$jobs"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKOVRE_SANITIZE=ON \
-  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
 
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVRE_FUZZ=ON \
-  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-fuzz -j "$jobs" --target kovre_fuzzers
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
 bash scripts/fuzz.sh 30
 
-cmake --preset windows > /dev/null
+cmake --preset windows >/dev/null
 bash scripts/wine-prepare.sh build-windows/wineprefix
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs"
