@@ -5,7 +5,16 @@
 
 namespace kovre::failure {
 
-using ErrorNumber = std::uint8_t;
+// What a call that can fail answers: kNoError, or the number the program raises for the
+// failure. A caller looks at it, raises it, or discards it saying why it does not matter.
+class [[nodiscard]] ErrorNumber {
+ public:
+  constexpr ErrorNumber(std::uint8_t number = 0) : number_(number) {}
+  constexpr operator std::uint8_t() const { return number_; }
+
+ private:
+  std::uint8_t number_;
+};
 
 // Zero is never raised: host calls return it for success.
 inline constexpr ErrorNumber kNoError = 0;

@@ -2,14 +2,33 @@
 // the failure (kNoError when there is none).
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include "failure/error_number.h"
+#include "failure/fatal_error.h"
+#include "failure/site.h"
 
 namespace kovre::failure {
 
 template <typename T>
-struct Outcome {
+struct [[nodiscard]] Outcome {
   T value{};
   ErrorNumber error = kNoError;
+
+  // The value; the error, if any, is raised at the call's site.
+  [[nodiscard]] T or_raise(Site site) && {
+    check(site, error);
+    return std::move(value);
+  }
+
+  // The value, or nothing when the file is not there (kFileNotFound); any other error is
+  // raised at the call's site.
+  [[nodiscard]] std::optional<T> found_or_raise(Site site) && {
+    if (error == failure::error::kFileNotFound) return std::nullopt;
+    check(site, error);
+    return std::move(value);
+  }
 };
 
 }  // namespace kovre::failure

@@ -24,9 +24,10 @@ class BufferedOutputFile final : public OutputFile {
   explicit BufferedOutputFile(File file) : file_(std::move(file)) {
     buffer_.reserve(kOutputBufferSize);
   }
-  // A file not closed is one the run gave up: it is closed without waiting for the disk.
+  // A file not closed is one the run gave up: it is closed without waiting for the disk, and
+  // a failure to write it out is dropped, as the run already ends with its own error.
   ~BufferedOutputFile() override {
-    if (file_.is_open()) flush();
+    if (file_.is_open()) static_cast<void>(flush());
   }
 
   ErrorNumber write(std::string_view bytes) override {

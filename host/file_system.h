@@ -57,9 +57,10 @@ class FileSystem {
   // kFileNotFound, and nothing is created.
   virtual Outcome<std::uint64_t> measure(const FileName& name) = 0;
   virtual ErrorNumber remove(const FileName& name) = 0;
-  // What remove() would answer, without removing: kNoError for a file it may remove, and
-  // kPathFileAccessError for one that is read-only or no regular file.
-  virtual ErrorNumber removable(const FileName& name) = 0;
+  // Why remove() would refuse the file, without removing: kNoError when it may remove it, else
+  // the refusal it would answer (kPathFileAccessError for a file that is read-only or no
+  // regular file, kFileNotFound for one that is not there).
+  virtual ErrorNumber removal_refusal(const FileName& name) = 0;
   // Never replaces an existing file: an existing target is kFileAlreadyExists.
   virtual ErrorNumber rename(const FileName& from, const FileName& to) = 0;
   // Opens for reading only; the file is never created or changed.

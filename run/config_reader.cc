@@ -103,10 +103,10 @@ void ConfigReader::fill() {
   next_ = 0;
   filled_ = 0;
   do {
-    const auto read = file_.read(std::span(block_).subspan(filled_));
-    failure::check(Site::kConfigRead, read.error);
-    if (read.value == 0) break;
-    filled_ += read.value;
+    const std::size_t read =
+        file_.read(std::span(block_).subspan(filled_)).or_raise(Site::kConfigRead);
+    if (read == 0) break;
+    filled_ += read;
   } while (at_start_ && filled_ < kByteOrderMark.size());
   ended_ = filled_ == 0;
   if (at_start_ && std::string_view(block_.data(), filled_).starts_with(kByteOrderMark)) {

@@ -13,10 +13,7 @@ using host::FileName;
 using host::WorkFile;
 
 bool exists(host::FileSystem& files, const FileName& name, Site site) {
-  const auto length = files.measure(name);
-  if (length.error == failure::error::kFileNotFound) return false;
-  failure::check(site, length.error);
-  return true;
+  return files.measure(name).found_or_raise(site).has_value();
 }
 
 }  // namespace
@@ -57,7 +54,7 @@ void PathListUpdate::rotate(const std::string& backup) {
   if (exists(files_, backup_, Site::kBackupProbe)) {
     // The older backup is deleted once the new list is in place: one that may not be is
     // refused now.
-    failure::check(Site::kBackupDelete, files_.removable(backup_));
+    failure::check(Site::kBackupDelete, files_.removal_refusal(backup_));
     failure::check(Site::kBackupSetAside, files_.rename(backup_, set_aside()));
     step_ = Step::kOlderBackupSetAside;
     failure::check(Site::kBackupRename, files_.rename(path_list_, backup_));
@@ -89,25 +86,32 @@ void PathListUpdate::commit() {
 
 void PathListUpdate::put_back() noexcept {
   if (committed_) return;
+  // A step of the put-back that fails is not reported: the run already ends with the error
+  // that brought it here, and what stays is what a run killed at that step leaves, which the
+  // next run finishes or undoes. So their error numbers are dropped.
   try {
     // The new list may not have been made: then there is nothing to remove.
-    files_.remove(new_version());
+    static_cast<void>(files_.remove(new_version()));
     const auto undone = [](failure::ErrorNumber number) { return number == failure::kNoError; };
     switch (step_) {
       case Step::kListIsBackup:
         if (undone(files_.rename(backup_, path_list_)) && older_backup_set_aside_) {
-          files_.rename(set_aside(), backup_);
+          static_cast<void>(files_.rename(set_aside(), backup_));
         }
         break;
-      case Step::kOlderBackupSetAside: files_.rename(set_aside(), backup_); break;
-      case Step::kListSetAside: files_.rename(set_aside(), path_list_); break;
+      case Step::kOlderBackupSetAside:
+        static_cast<void>(files_.rename(set_aside(), backup_));
+        break;
+      case Step::kListSetAside: static_cast<void>(files_.rename(set_aside(), path_list_)); break;
       case Step::kEmptyListRemoved:
         // It held nothing: an empty file of its name is all it was.
-        if (auto made = files_.create_output(path_list_); made.value) made.value->close();
+        if (auto made = files_.create_output(path_list_); made.value) {
+          static_cast<void>(made.value->close());
+        }
         break;
       case Step::kNone: break;
     }
-    files_.flush_folder(path_list_);
+    static_cast<void>(files_.flush_folder(path_list_));
   } catch (...) {
     // Memory ran out on the way: what is left stays, as after a failed step.
   }

@@ -49,18 +49,10 @@ std::string error_line(std::string_view failure, const std::string& name) {
   return "* ERROR: " + std::string(failure) + "!!! (" + name + ")";
 }
 
-// Returns the file's length, or nothing when it is not there; nothing is created.
-std::optional<std::uint64_t> measure(FileSystem& files, const std::string& name, Site site) {
-  const auto length = files.measure(name);
-  if (length.error == failure::error::kFileNotFound) return std::nullopt;
-  failure::check(site, length.error);
-  return length.value;
-}
-
 // Returns whether the file counts as absent: not there, or of length zero and so deleted.
 bool absent_or_empty_deleted(FileSystem& files, const std::string& name, Site probe_site,
                              Site delete_site) {
-  const std::optional<std::uint64_t> length = measure(files, name, probe_site);
+  const std::optional<std::uint64_t> length = files.measure(name).found_or_raise(probe_site);
   if (length && *length != 0) return false;
   if (length) failure::check(delete_site, files.remove(name));
   return true;
@@ -83,9 +75,8 @@ ErrorMessage check_config_file(Console& console, FileSystem& files, const Name& 
 }
 
 Names read_names(FileSystem& files, const Name& config_name) {
-  const auto config = files.open_input(config_name.written);
-  failure::check(Site::kConfigOpen, config.error);
-  ConfigReader reader(*config.value);
+  const auto config = files.open_input(config_name.written).or_raise(Site::kConfigOpen);
+  ConfigReader reader(*config);
   std::string path_list = reader.read_item(Site::kConfigFirstItem);
   std::string listing = reader.read_item(Site::kConfigSecondItem);
   return {name_as_written(std::move(path_list)), name_as_written(std::move(listing))};
@@ -123,7 +114,7 @@ ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& 
     return error_line("config file is the path list", path_list.shown);
   }
   const std::optional<std::uint64_t> length =
-      measure(files, path_list.written, Site::kPathListProbe);
+      files.measure(path_list.written).found_or_raise(Site::kPathListProbe);
   if (!length) return std::nullopt;
   if (*length == 0) {
     update.replace_empty();
@@ -147,19 +138,13 @@ ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& 
   return std::nullopt;
 }
 
-template <typename File>
-std::unique_ptr<File> opened(failure::Outcome<std::unique_ptr<File>> outcome, Site site) {
-  failure::check(site, outcome.error);
-  return std::move(outcome.value);
-}
-
 // The new list is written out, closed and given the path list's name before the summary says
 // Ok, so that no failure comes after it.
 void convert_listing(Console& console, FileSystem& files, const Names& names,
                      PathListUpdate& update) {
-  const auto listing = opened(files.open_input(names.listing.written), Site::kListingOpen);
+  const auto listing = files.open_input(names.listing.written).or_raise(Site::kListingOpen);
   const auto path_list =
-      opened(files.create_output(update.new_version()), Site::kPathListCreate);
+      files.create_output(update.new_version()).or_raise(Site::kPathListCreate);
   const listing::Converted converted = listing::convert(console, *listing, *path_list);
   failure::check(Site::kPathListClose, path_list->close());
   update.commit();
@@ -190,9 +175,8 @@ int rebuild_path_list(Console& console, FileSystem& files) {
   host::throw_if_interrupted();
   // Released last, once the old list is back or the new one in place. A lock that cannot be
   // had is fatal before anything is touched: without it two runs could lose both lists.
-  const auto lock = files.lock(names.path_list.written);
-  failure::check(Site::kPathListLock, lock.error);
-  if (!lock.value) {
+  const auto lock = files.lock(names.path_list.written).or_raise(Site::kPathListLock);
+  if (!lock) {
     return error_exit(console,
                       error_line("path list in use by another run", names.path_list.shown));
   }

@@ -30,7 +30,7 @@ namespace kovre::testing {
 using failure::ErrorNumber;
 
 enum class Call { kMeasure, kRemove, kRename, kOpenInput, kCreateOutput, kRead, kWrite, kClose,
-                  kFlushFolder, kRemovable, kLock };
+                  kFlushFolder, kRemovalRefusal, kLock };
 
 // Counts the calls of each kind and answers which of them are to fail.
 class FailurePlan {
@@ -92,7 +92,7 @@ class FakeFileSystem final : public host::FileSystem {
   std::map<std::string, std::string> aliases;
   // Path lists created and not yet closed.
   std::set<std::string> open_outputs;
-  // The calls made but reads and writes: "measure NAME", "remove NAME", "removable NAME",
+  // The calls made but reads and writes: "measure NAME", "remove NAME", "removal_refusal NAME",
   // "rename FROM TO", "open_input NAME", "create_output NAME", "close NAME", "same_file A B",
   // "lock NAME", "flush_folder NAME". A work file is logged as the file it stands for
   // (C:\DATA\PATHS.LST+new, C:\DATA\paths.lst+old).
@@ -169,8 +169,8 @@ class FakeFileSystem final : public host::FileSystem {
     return failure::kNoError;
   }
 
-  ErrorNumber removable(const host::FileName& name) override {
-    if (const ErrorNumber error = enter(Call::kRemovable, "removable " + logged(name))) {
+  ErrorNumber removal_refusal(const host::FileName& name) override {
+    if (const ErrorNumber error = enter(Call::kRemovalRefusal, "removal_refusal " + logged(name))) {
       return error;
     }
     if (const ErrorNumber error = look_up(name)) return error;

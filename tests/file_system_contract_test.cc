@@ -357,11 +357,11 @@ TYPED_TEST(FileSystemContract, AFileSetAsideKeepsTheSpellingOfItsName) {
   const host::FileName set_aside("PATHS.LST", host::WorkFile::kSetAside);
   EXPECT_EQ(this->files().measure(set_aside).value, 5u);
   EXPECT_EQ(this->files().spelling(set_aside), "paths.lst");
-  EXPECT_EQ(this->files().removable(set_aside), kNoError);
+  EXPECT_EQ(this->files().removal_refusal(set_aside), kNoError);
   ASSERT_EQ(this->files().rename(set_aside, "PATHS.BAK"), kNoError);
   EXPECT_EQ(this->entries(), (std::set<std::string>{"PATHS.BAK"}));
   EXPECT_EQ(this->files().spelling(set_aside), "PATHS.LST");
-  EXPECT_EQ(this->files().removable(set_aside), error::kFileNotFound);
+  EXPECT_EQ(this->files().removal_refusal(set_aside), error::kFileNotFound);
 }
 
 }  // namespace

@@ -512,7 +512,7 @@ TEST_F(RunSequence, ARotationThatFailsAtAnyStepPutsEveryNameBack) {
     Call call;
     Site site;
   } kSteps[] = {
-      {Call::kRemovable, Site::kBackupDelete},
+      {Call::kRemovalRefusal, Site::kBackupDelete},
       {Call::kRename, Site::kBackupSetAside},
   };
   for (const auto& step : kSteps) {
@@ -614,7 +614,7 @@ TEST_F(RunSequence, EveryFailureRaisesItsNumberAtItsSite) {
       {Site::kPathListProbe, Call::kMeasure, 4, failure::error::kDiskNotReady},
       {Site::kPathListDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kPathList},
       {Site::kBackupProbe, Call::kMeasure, 5, failure::error::kPathFileAccessError},
-      {Site::kBackupDelete, Call::kRemovable, 1, failure::error::kPathFileAccessError, kBackup},
+      {Site::kBackupDelete, Call::kRemovalRefusal, 1, failure::error::kPathFileAccessError, kBackup},
       {Site::kBackupSetAside, Call::kRename, 1, failure::error::kDiskFull, kBackup},
       {Site::kBackupRename, Call::kRename, 1, failure::error::kRenameAcrossDisks},
       {Site::kListingOpen, Call::kOpenInput, 2, failure::error::kTooManyFiles},

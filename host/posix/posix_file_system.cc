@@ -246,7 +246,7 @@ Outcome<std::string> PosixFileSystem::removable_path(const FileName& name) {
   return path;
 }
 
-ErrorNumber PosixFileSystem::removable(const FileName& name) {
+ErrorNumber PosixFileSystem::removal_refusal(const FileName& name) {
   return removable_path(name).error;
 }
 

@@ -229,7 +229,7 @@ Outcome<std::wstring> WindowsFileSystem::removable_path(const FileName& name) {
   return path;
 }
 
-ErrorNumber WindowsFileSystem::removable(const FileName& name) {
+ErrorNumber WindowsFileSystem::removal_refusal(const FileName& name) {
   return removable_path(name).error;
 }
 

@@ -15,7 +15,7 @@ class WindowsFileSystem final : public FileSystem {
 
   Outcome<std::uint64_t> measure(const FileName& name) override;
   ErrorNumber remove(const FileName& name) override;
-  ErrorNumber removable(const FileName& name) override;
+  ErrorNumber removal_refusal(const FileName& name) override;
   ErrorNumber rename(const FileName& from, const FileName& to) override;
   Outcome<std::unique_ptr<InputFile>> open_input(const FileName& name) override;
   Outcome<std::unique_ptr<OutputFile>> create_output(const FileName& name) override;
