@@ -114,3 +114,37 @@ if "directory paths" not in value("FileDescription"):
 if "the KOVRE authors" not in value("LegalCopyright") or "MIT" not in value("LegalCopyright"):
     sys.exit(f"LegalCopyright: {value('LegalCopyright')}")
 PYTHON
+
+# The manifest Windows reads as it starts the program (resource 1 of type RT_MANIFEST, 24): it
+# must be well-formed and declare the program long-path aware, or names past 260 characters
+# fail on Windows.
+python3 - "$program" <<'PYTHON' || fail "manifest"
+import struct, sys
+import xml.etree.ElementTree as ElementTree
+data = open(sys.argv[1], "rb").read()
+pe = struct.unpack_from("<I", data, 0x3C)[0]
+sections, optional_size = struct.unpack_from("<2xH12xH", data, pe + 4)
+optional = pe + 24
+# The resource table is the third data directory of a PE32+ optional header.
+resources_rva = struct.unpack_from("<I", data, optional + 112 + 2 * 8)[0]
+def offset(rva):
+    for at in range(optional + optional_size, optional + optional_size + 40 * sections, 40):
+        size, address, _, raw = struct.unpack_from("<4I", data, at + 8)
+        if address <= rva < address + size:
+            return rva - address + raw
+    sys.exit(f"no section holds {rva:#x}")
+base = offset(resources_rva)
+def entry(table, wanted):
+    names, ids = struct.unpack_from("<2H", data, base + table + 12)
+    for at in range(base + table + 16, base + table + 16 + 8 * (names + ids), 8):
+        key, value = struct.unpack_from("<2I", data, at)
+        if wanted is None or key == wanted:
+            return value & 0x7FFFFFFF
+    sys.exit(f"no resource entry {wanted}")
+leaf = entry(entry(entry(0, 24), 1), None)  # type, name, then whichever language
+rva, size = struct.unpack_from("<2I", data, base + leaf)
+manifest = ElementTree.fromstring(data[offset(rva):offset(rva) + size])
+aware = manifest.find(".//{http://schemas.microsoft.com/SMI/2016/WindowsSettings}longPathAware")
+if aware is None or aware.text != "true":
+    sys.exit("the manifest does not declare longPathAware")
+PYTHON

@@ -74,6 +74,15 @@ const std::string kListing =
     testing::listing_of({"\\FILES\\A", "  \\FILES\\B  ", "C:\\CAF\x90\\\x01\x1b[2J\x07"}) +
     testing::listing_record("\\PARTIAL").substr(0, 50);
 
+// Folders that take a name past 260 characters, each part followed by the separator. Wine takes
+// such names as Windows does for a program whose manifest says it is long-path aware, so
+// nothing in kovre.exe may stop at 260.
+std::string deep_folder(char separator) {
+  std::string folder;
+  for (const char letter : {'d', 'e', 'f'}) folder += std::string(90, letter) + separator;
+  return folder;
+}
+
 TEST_F(WineRun, FilesAndTranscriptMatchTheLinuxBuild) {
   const struct {
     const char* what;
@@ -88,6 +97,13 @@ TEST_F(WineRun, FilesAndTranscriptMatchTheLinuxBuild) {
        0},
       {"both names on one line, the listing named in code page 850",
        {{"KOVRE.CNF", "paths.lst,caf\x82.dir"}, {"caf\u00e9.dir", kListing}},
+       0},
+      {"names past 260 characters",
+       {{"kovre.cnf",
+         deep_folder('\\') + "PATHS.LST\r\n" + deep_folder('\\') + "AREAS.LST\r\n"},
+        {deep_folder('/') + "AREAS.LST", kListing},
+        {deep_folder('/') + "PATHS.LST", std::string(kOldPathList)},
+        {deep_folder('/') + "PATHS.BAK", "\\OLDER\r\n"}},
        0},
       {"a missing listing is the error exit",
        {{"kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n"}, {"PATHS.LST", std::string(kOldPathList)}},
