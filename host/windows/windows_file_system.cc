@@ -256,9 +256,9 @@ ErrorNumber WindowsFileSystem::rename(const FileName& from, const FileName& to) 
       source && source == identity_of(to_path.value)) {
     return error::kFileAlreadyExists;
   }
-  // The move neither replaces a file nor copies across volumes, and returns only once the
-  // folder's new entries are on the disk.
-  if (!MoveFileExW(from_path.value.c_str(), to_path.value.c_str(), MOVEFILE_WRITE_THROUGH)) {
+  // The move neither replaces a file nor copies across volumes; its entries reach the disk
+  // with the folder's flush.
+  if (!MoveFileExW(from_path.value.c_str(), to_path.value.c_str(), 0)) {
     return last_error(HostCall::kRename);
   }
   return kNoError;
@@ -294,9 +294,34 @@ Outcome<std::unique_ptr<OutputFile>> WindowsFileSystem::create_output(const File
   return {.value = std::make_unique<BufferedOutputFile<WinFile>>(std::move(opened.file))};
 }
 
-// Every rename here writes through, and a removal that is lost only brings back a file the
-// program meant to delete.
-ErrorNumber WindowsFileSystem::flush_folder(const FileName&) { return kNoError; }
+// FlushFileBuffers on a handle of the folder itself, which backup semantics open. The flush
+// needs a handle that may write: on a folder that is the right to add files, which the renames
+// there needed already. A file system that takes no folder's flush (a network share may
+// refuse it) keeps its entries its own way, as it does on Linux.
+ErrorNumber WindowsFileSystem::flush_folder(const FileName& name) {
+  const Outcome<WideNames::Folder> folder = WideNames::folder(name.name());
+  if (folder.error != kNoError) return folder.error;
+  // "." makes the folder's path one that opens ("" is the current folder, "C:" drive C's). It
+  // opens a file of that name as well, so the folder is opened with no access, and again with
+  // the right to write only once it is known to be a folder.
+  const std::wstring path = folder.value.path + L".";
+  const WinFile found(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  // The folder itself not found is a folder missing, as with any other call.
+  if (!found.is_open()) {
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? error::kPathNotFound : last_error();
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(found.get(), &info)) return last_error();
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return error::kPathNotFound;
+  const WinFile opened(
+      ReOpenFile(found.get(), FILE_ADD_FILE, kShareAll, FILE_FLAG_BACKUP_SEMANTICS));
+  if (!opened.is_open()) return last_error();
+  if (FlushFileBuffers(opened.get())) return kNoError;
+  const DWORD code = GetLastError();
+  if (code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED) return kNoError;
+  return error_for_win32(code);
+}
 
 std::string WindowsFileSystem::spelling(const FileName& name) {
   if (name.work_file() != WorkFile::kSetAside) return names_.spelling(name.name());

@@ -20,7 +20,6 @@ class WindowsFileSystem final : public FileSystem {
   Outcome<std::unique_ptr<InputFile>> open_input(const FileName& name) override;
   Outcome<std::unique_ptr<OutputFile>> create_output(const FileName& name) override;
   bool same_file(const FileName& a, const FileName& b) override;
-  // Nothing to wait for: renames write through.
   ErrorNumber flush_folder(const FileName& name) override;
   std::string spelling(const FileName& name) override;
   // A lock (LockFileEx) on the new version, made when missing.

@@ -135,6 +135,35 @@ TEST_F(WindowsFileSystemTest, SpellingFollowsTheDisk) {
   EXPECT_EQ(files_.spelling("DATA;1"), "DATA;1");
 }
 
+// A name's folder is flushed whatever form the name takes. A file where the folder is named is
+// no folder, and is never opened for writing: a reader that shares only reading would refuse
+// that.
+TEST_F(WindowsFileSystemTest, FlushesTheFolderOfAName) {
+  write_file("data/paths.lst", "list");
+  write_file("a.lst", "kept");
+  const HANDLE held = CreateFileW(L"a.lst", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const std::string folder = dos_folder();
+  const struct {
+    std::string name;
+    ErrorNumber expected;
+  } kCases[] = {
+      {"PATHS.LST", kNoError},
+      {"DATA\\PATHS.LST", kNoError},
+      {"data/NEW.LST", kNoError},
+      {folder + "\\DATA\\PATHS.LST", kNoError},
+      {folder.substr(0, 2) + "PATHS.LST", kNoError},
+      {"GONE\\PATHS.LST", error::kPathNotFound},
+      {"A.LST\\PATHS.LST", error::kPathNotFound},
+  };
+  for (const auto& [name, expected] : kCases) {
+    EXPECT_EQ(files_.flush_folder(name), expected) << name;
+  }
+  CloseHandle(held);
+  EXPECT_EQ(read_file("a.lst"), "kept");
+}
+
 // A device name leads to no lock's file: the lock is refused as the name is.
 TEST_F(WindowsFileSystemTest, ALockOnADeviceNameIsRefused) {
   EXPECT_EQ(files_.lock("NUL").error, error::kPathFileAccessError);

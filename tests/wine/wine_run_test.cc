@@ -6,12 +6,15 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cp850/cp850.h"
 #include "host/buffered_output_file.h"
@@ -315,6 +318,38 @@ TEST_F(WineRun, APathListHeldWithoutDeleteSharingLeavesTheFolderAsItWas) {
       "\nAccès refusé dans module KOVRE    à l'adresse 0004:0006\n"))
       << windows_run.ending.output;
   EXPECT_EQ(windows_run.files, files);
+}
+
+// The folder is flushed for real: under Wine, FlushFileBuffers on a folder's handle is an fsync
+// of the Linux folder, which the run makes after the new list's own flush.
+TEST_F(WineRun, TheFolderIsFlushedAfterTheNewList) {
+  if (::access(testing::kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  const fs::path trace = folder_.root / "flushes.txt";
+  // Each descriptor traced with its path: "fsync(13</tmp/.../flushed>) = 0".
+  testing::Command command = {testing::kStrace, "-f", "-qq", "-y", "-o", trace.string(),
+                              "-e", "trace=fsync,fdatasync"};
+  const testing::Command wine = testing::windows_command();
+  command.insert(command.end(), wine.begin(), wine.end());
+  const Outcome windows_run = run("flushed",
+                                  {{"kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n"},
+                                   {"AREAS.LST", kListing},
+                                   {"PATHS.LST", std::string(kOldPathList)}},
+                                  command);
+  EXPECT_EQ(windows_run.ending.exit, testing::exited(0)) << windows_run.ending.output;
+  std::vector<std::string> flushed;
+  std::istringstream calls(read_file(trace));
+  for (std::string line; std::getline(calls, line);) {
+    const std::size_t from = line.find("sync(");
+    const std::size_t path = line.find('<', from);
+    const std::size_t end = line.find(">) = 0", path);
+    if (from != std::string::npos && path != std::string::npos && end != std::string::npos) {
+      flushed.push_back(line.substr(path + 1, end - path - 1));
+    }
+  }
+  const fs::path work = fs::canonical(folder_.root / "flushed");
+  const auto new_list = std::ranges::find(flushed, (work / "PATHS.LST+new").string());
+  ASSERT_NE(new_list, flushed.end()) << read_file(trace);
+  EXPECT_NE(std::find(new_list, flushed.end(), work.string()), flushed.end()) << read_file(trace);
 }
 
 // What a run killed in the middle of its rotation leaves is finished or undone as on Linux,
