@@ -1,15 +1,9 @@
 # The Windows build, cross-compiled on Linux: one self-contained kovre.exe (it imports only
-# KERNEL32 and msvcrt), GoogleTest built from source with the same compiler, and the tests run
-# under Wine in a prefix of the build's own.
+# KERNEL32 and msvcrt), and the tests run under Wine in a prefix of the build's own.
 enable_language(RC)
 add_link_options(-static)
 # Wide-character Win32 calls throughout; nothing older than Windows 7 is needed.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-
-set(KOVRE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to cross-build")
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-add_subdirectory(${KOVRE_GOOGLETEST_SOURCE} googletest EXCLUDE_FROM_ALL SYSTEM)
 
 if(CMAKE_CROSSCOMPILING)
   set(KOVRE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix the tests run in")

@@ -67,9 +67,9 @@ TEST_F(ArgumentsTerminalTest, AnswersWithoutDrawingOrTouchingAFile) {
 // A full disk must not pass for an answer given.
 TEST_F(ArgumentsTerminalTest, AnAnswerThatCannotBeWrittenEndsWithStatus1) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  const std::string script = "exec \"$0\" --version > /dev/full 2> \"$1\"";
-  const int status = std::system(("sh -c '" + script + "' " KOVRE_BINARY " " +
-                                  (folder_.root / "error.txt").string())
+  const std::string script = "exec \"$@\" --version > /dev/full 2> \"$0\"";
+  const int status = std::system(("sh -c '" + script + "' " + (folder_.root / "error.txt").string() +
+                                  " " + testing::kovre_shell_command())
                                      .c_str());
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,13 @@ TEST_F(DosNamesTest, LeadingSeparatorStartsAtTheRoot) {
                                  [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
   if (!ascii || parse_dos_name(root, DriveLetters::kRefused).error != kNoError) {
     GTEST_SKIP() << "the temporary directory " << root << " has no plain DOS name";
+  }
+  // Under qemu-user's -L, a listing of / is one of the target's sysroot, where the temporary
+  // directory's first folder is not: every name from the root would be as spelt.
+  const std::filesystem::path top = *std::next(scratch_.path().begin());
+  if (std::none_of(std::filesystem::directory_iterator("/"), std::filesystem::directory_iterator(),
+                   [&](const auto& entry) { return entry.path().filename() == top; })) {
+    GTEST_SKIP() << "/ as listed here does not hold " << top << " (an emulator's sysroot)";
   }
   write_file("srv/bbs/paths.lst", "");
   NameResolver resolver;

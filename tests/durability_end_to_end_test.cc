@@ -50,12 +50,16 @@ class Trace {
  public:
   explicit Trace(std::vector<TracedCall> calls) : calls_(std::move(calls)) {}
 
-  // The first call from `from` on of that name whose arguments match the pattern.
+  // The first call from `from` on whose name and arguments match the patterns.
   std::optional<std::size_t> find(const std::string& name, const std::string& pattern,
                                   std::size_t from = 0) const {
+    const std::regex wanted_name(name);
     const std::regex wanted(pattern);
     for (std::size_t at = from; at < calls_.size(); ++at) {
-      if (calls_[at].name == name && std::regex_search(calls_[at].arguments, wanted)) return at;
+      if (std::regex_match(calls_[at].name, wanted_name) &&
+          std::regex_search(calls_[at].arguments, wanted)) {
+        return at;
+      }
     }
     return std::nullopt;
   }
@@ -120,10 +124,12 @@ TEST_F(DurabilityTest, TheNewListIsOnTheDiskBeforeItsNameAndTheFolderAfter) {
     ASSERT_TRUE(folder_flushed);
     // Nothing is deleted before the new list has its name on the disk: the older backup, set
     // aside until then, only after.
-    if (const auto first_deleted = trace.find("unlink", "."); first_deleted) {
+    // A deletion is unlink, or unlinkat where the system has no unlink (arm64).
+    if (const auto first_deleted = trace.find("unlink(at)?", "."); first_deleted) {
       EXPECT_GT(*first_deleted, *folder_flushed);
     }
-    EXPECT_EQ(trace.find("unlink", R"(^"PATHS\.LST\+old"$)").has_value(), folder.backup);
+    EXPECT_EQ(trace.find("unlink(at)?", R"(^(AT_FDCWD, )?"PATHS\.LST\+old"(, 0)?$)").has_value(),
+              folder.backup);
     EXPECT_EQ(testing::read_file(folder_.work / "PATHS.LST"), "\\A\r\n\\B\r\n");
   }
 }

@@ -95,10 +95,18 @@ inline std::vector<char*> pointers_to(std::vector<std::string>& strings) {
   return pointers;
 }
 
-// The command line that starts the program: the built program itself unless a test runs
+// The command line that starts the program: the built program itself, under its emulator in
+// a cross build (qemu-user; KOVRE_EMULATOR is empty in a native one), unless a test runs
 // another build of it (the Windows one under Wine).
 using Command = std::vector<std::string>;
-inline Command kovre_command() { return {KOVRE_BINARY}; }
+inline Command kovre_command() { return {KOVRE_EMULATOR KOVRE_BINARY}; }
+
+// The same as a shell command line, for a test that starts the program from a shell.
+inline std::string kovre_shell_command() {
+  std::string line;
+  for (const std::string& word : kovre_command()) line += (line.empty() ? "" : " ") + word;
+  return line;
+}
 
 inline constexpr const char* kStrace = "/usr/bin/strace";
 
@@ -111,7 +119,7 @@ inline Command traced_kovre_command(const std::vector<std::string>& options) {
                          (sanitizer != nullptr && *sanitizer != '\0' ? ":" : "") +
                          "detect_leaks=0"};
   command.insert(command.end(), options.begin(), options.end());
-  command.push_back(KOVRE_BINARY);
+  for (const std::string& word : kovre_command()) command.push_back(word);
   return command;
 }
 

@@ -70,7 +70,7 @@ TEST_F(SuspendResizeTerminalTest, CtrlZGivesTheTerminalBackAndFgDrawsTheWholeScr
   ASSERT_TRUE(server_->start("shell", note("shell.sh"), 80, 25));
   ASSERT_TRUE(eventually([&] { return server_->capture("shell").starts_with("$"); }));
   const std::string start = "\"sh -c 'echo \\$\\$ > " + note("pid").string() + "; exec " +
-                            KOVRE_BINARY + "'\" Enter";
+                            testing::kovre_shell_command() + "'\" Enter";
   ASSERT_EQ(server_->send_keys("shell", start), 0);
   ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
   server_->send_keys("shell", "C-z");

@@ -71,7 +71,7 @@ inline TerminalEnding run_on_terminal(const std::filesystem::path& directory,
   int error_pipe[2];
   EXPECT_EQ(::pipe2(error_pipe, O_CLOEXEC), 0);
 
-  std::vector<std::string> arguments = {KOVRE_BINARY};
+  std::vector<std::string> arguments = kovre_command();
   arguments.insert(arguments.end(), run.arguments.begin(), run.arguments.end());
   std::vector<std::string> variables = program_environment(run.environment);
   const std::vector<char*> argv = pointers_to(arguments);
@@ -89,7 +89,7 @@ inline TerminalEnding run_on_terminal(const std::filesystem::path& directory,
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execve(KOVRE_BINARY, argv.data(), envp.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   EXPECT_GT(pid, 0) << "fork failed";

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "eventually.h"
+#include "program_run.h"
 #include "scratch_folder.h"
 
 namespace kovre::testing {
@@ -106,7 +107,7 @@ struct PaneRun {
   // Whether the script writes a mark on a line of its own after the program ends.
   bool mark_end = false;
   // The command line that starts the program.
-  std::vector<std::string> command = {KOVRE_BINARY};
+  std::vector<std::string> command = kovre_command();
   // Whether every byte the pane receives is kept, for raw_output().
   bool record_output = false;
 };

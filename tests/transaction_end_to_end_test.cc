@@ -157,8 +157,9 @@ TEST_F(TransactionTest, AFolderThatCannotBeListedFindsOnlyExactNames) {
   if (::geteuid() != 0) GTEST_SKIP() << "running the program as another user needs root";
   constexpr uid_t kNobody = 65534;
   const fs::path data = folder_.work / "data";
-  const testing::Command as_nobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
-                                      "--clear-groups", KOVRE_BINARY};
+  testing::Command as_nobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                "--clear-groups"};
+  for (const std::string& word : testing::kovre_command()) as_nobody.push_back(word);
   if (::access(as_nobody[0].c_str(), X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
   const struct {
     const char* config;
