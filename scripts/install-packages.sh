@@ -25,7 +25,15 @@ dpkg-dev                       test      the Debian package (dpkg-shlibdeps)
 debootstrap                    test      the package on a clean Debian system
 g++-mingw-w64-x86-64-posix     test      the Windows build
 wine64                         test      its tests
+g++-aarch64-linux-gnu          test      the arm64 build
+g++-arm-linux-gnueabihf        test      the armhf build
+qemu-user                      test      their tests, the emulator named on each command line
+lintian                        test      the Debian packages checked
 '
+# Never installed with them (the trailing minus tells apt so): qemu-user recommends the first,
+# and each would register binary formats with the kernel, which changes how the whole machine
+# runs programs.
+refused='qemu-user-binfmt- qemu-user-static- binfmt-support-'
 
 case "${1:-}" in
   build) wanted=$(awk 'NF && $2 == "build" { print $1 }' <<< "$table") ;;
@@ -42,6 +50,7 @@ done
 
 echo "packages this machine lacks: ${missing[*]}"
 install=(apt-get install -y -q "${missing[@]}")
+[[ " ${missing[*]} " == *" qemu-user "* ]] && install+=($refused)
 if ! command -v apt-get > /dev/null; then
   echo "cannot install them: there is no apt-get here (a Debian system has it)" >&2
   exit 1

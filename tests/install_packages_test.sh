@@ -28,7 +28,7 @@ echo "apt-get $* (DEBIAN_FRONTEND=${DEBIAN_FRONTEND:-})" >> "$STANDIN/log"
 if [ "$1" = install ]; then
   [ -e "$STANDIN/apt-get-fails" ] && exit 100
   for argument in "$@"; do
-    case $argument in install|-*) ;; *) echo "$argument" >> "$STANDIN/installed" ;; esac
+    case $argument in install|-*|*-) ;; *) echo "$argument" >> "$STANDIN/installed" ;; esac
   done
 fi
 exit 0
@@ -48,7 +48,8 @@ chmod +x "$standin"/bin/*
 every=$(awk "/^table='/{f=1;next} /^'/{f=0} f && NF {print \$1}" "$tree/scripts/install-packages.sh")
 # What a fresh Debian machine lacks and the tests need: each must be in the list.
 for package in tmux libclang-rt-14-dev dpkg-dev man-db mandoc g++-mingw-w64-x86-64-posix \
-               wine64 debootstrap strace e2fsprogs clang libgtest-dev cmake g++; do
+               wine64 debootstrap strace e2fsprogs clang libgtest-dev cmake g++ \
+               g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user lintian; do
   grep -qx -- "$package" <<< "$every" || fail "the package list lacks $package"
 done
 build=$(awk "/^table='/{f=1;next} /^'/{f=0} f && \$2 == \"build\" {print \$1}" \
@@ -95,6 +96,11 @@ FLAGS=sudo-needs-password run 1000 "" bash "$step" build
 grep -q "apt-get install" <<< "$log" && fail "no way to install, yet: $log"
 [[ "$out" == *"apt-get update && apt-get install -y -q $(words "$build")"* ]] ||
   fail "no way to install: the command is not shown: $out"
+# qemu-user comes without what would register binary formats with the kernel.
+run 0 "$(words "$every" | sed 's/ qemu-user / /')" bash "$step" test
+[ $status -eq 0 ] || fail "qemu-user: status $status: $out"
+refused="qemu-user-binfmt- qemu-user-static- binfmt-support-"
+[ "$(tail -n 1 <<< "$log")" = "$(install_line qemu-user $refused)" ] || fail "qemu-user: $log"
 # apt-get failing stops the step.
 FLAGS=apt-get-fails run 0 "" bash "$step" build
 [ $status -ne 0 ] || fail "apt-get failed, yet status 0"
@@ -103,6 +109,7 @@ FLAGS=apt-get-fails run 0 "" bash "$step" build
 # build needs, the tests and CI for everything.
 for entry in "scripts/demo.sh $build" "scripts/test.sh $every" ".ci/run $every"; do
   read -r script wanted <<< "$(words "$entry")"
+  [[ " $wanted " == *" qemu-user "* ]] && wanted+=" $refused"
   FLAGS=apt-get-fails run 0 "" bash "$tree/$script"
   [ $status -ne 0 ] || fail "$script went on after a failed install"
   [ "$(tail -n 1 <<< "$log")" = "$(install_line "$wanted")" ] ||
