@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need and the machine lacks, builds kovre and its tests and runs every
 # test; then the tests again built with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer, each fuzz target for half a minute, and the Windows build
-# (MinGW-w64) and its tests under Wine. Each build is a preset of CMakePresets.json.
+# UndefinedBehaviorSanitizer, each fuzz target for half a minute, the Windows build
+# (MinGW-w64) and its tests under Wine, and the arm64 and armhf builds and their tests under
+# qemu-user. Each build is a preset of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-packages.sh test
@@ -24,3 +25,9 @@ cmake --preset windows >/dev/null
 bash scripts/wine-prepare.sh build-windows/wineprefix
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs"
+
+for target in arm64 armhf; do
+  cmake --preset "$target" >/dev/null
+  cmake --build --preset "$target" -j "$jobs"
+  ctest --preset "$target" -j "$jobs"
+done
