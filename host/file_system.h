@@ -56,6 +56,8 @@ class FileSystem {
   // length; the file is closed again before returning. A file that is not there is
   // kFileNotFound, and nothing is created.
   virtual Outcome<std::uint64_t> measure(const FileName& name) = 0;
+  // Deletes the file; once it returns kNoError its name is free, even while another process
+  // still holds the file open.
   virtual ErrorNumber remove(const FileName& name) = 0;
   // Why remove() would refuse the file, without removing: kNoError when it may remove it, else
   // the refusal it would answer (kPathFileAccessError for a file that is read-only or no

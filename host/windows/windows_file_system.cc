@@ -3,9 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "cp850/cp850.h"
 #include "host/buffered_output_file.h"
@@ -159,6 +162,62 @@ std::optional<FileIdentity> identity_of(const std::wstring& path) {
   return file.is_open() ? identity_of(file.get()) : std::nullopt;
 }
 
+// SetFileInformationByHandle's class for a FILE_DISPOSITION_INFO_EX (Windows 10 1607 and
+// later). The system's headers name it only for builds that require that Windows; an older one
+// refuses the class, and the deletion then goes the other way.
+constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+
+// Renames the open file within its folder to `part`, never over another file.
+bool rename_in_folder(HANDLE file, const std::wstring& part) {
+  const std::size_t name_at = offsetof(FILE_RENAME_INFO, FileName);
+  std::vector<std::byte> buffer(name_at + (part.size() + 1) * sizeof(wchar_t));
+  auto* info = new (buffer.data()) FILE_RENAME_INFO{};
+  info->FileNameLength = static_cast<DWORD>(part.size() * sizeof(wchar_t));
+  std::memcpy(buffer.data() + name_at, part.c_str(), (part.size() + 1) * sizeof(wchar_t));
+  return SetFileInformationByHandle(file, FileRenameInfo, info,
+                                    static_cast<DWORD>(buffer.size())) != 0;
+}
+
+// The name a file takes while it waits to be deleted, unique on its volume: its file number.
+std::wstring deleted_part(const BY_HANDLE_FILE_INFORMATION& info) {
+  std::wstring part = L"kovre+deleted-0000000000000000";
+  std::uint64_t number = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+  for (auto digit = part.rbegin(); number != 0; ++digit, number >>= 4) {
+    *digit = L"0123456789abcdef"[number & 0xF];
+  }
+  return part;
+}
+
+bool name_is_free(const std::wstring& path) {
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD code = GetLastError();
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
+// Deletes the file at path (a link itself, not what it leads to) so that its name is free at
+// once. A file that another program holds open, sharing its deletion, is only deleted once that
+// program closes it, and until then Windows keeps its name, which would stop the next run's
+// rename to it. Where the file system deletes the POSIX way (NTFS, from Windows 10 1607) the
+// name goes at once; elsewhere the file first takes a name of its own beside it. Opened to be
+// deleted on close, it goes however this process ends.
+ErrorNumber delete_now(const std::wstring& path) {
+  WinFile file(CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.is_open()) return last_error();
+  FILE_DISPOSITION_INFO_EX posix{FILE_DISPOSITION_FLAG_DELETE |
+                                 FILE_DISPOSITION_FLAG_POSIX_SEMANTICS};
+  if (SetFileInformationByHandle(file.get(), kFileDispositionInfoEx, &posix, sizeof posix)) {
+    return file.close();
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool renamed = GetFileInformationByHandle(file.get(), &info) &&
+                       rename_in_folder(file.get(), deleted_part(info));
+  if (const ErrorNumber closed = file.close(); closed != kNoError) return closed;
+  // Still there under its name: another program holds it open, and it goes when that one
+  // closes it.
+  return renamed || name_is_free(path) ? kNoError : error::kPermissionDenied;
+}
+
 // Windows locks are mandatory: the byte locked lies far past any content, so writing the file
 // through another handle is never refused.
 constexpr DWORD kLockedByteHigh = 0x7FFFFFFF;
@@ -237,7 +296,7 @@ ErrorNumber WindowsFileSystem::removal_refusal(const FileName& name) {
 ErrorNumber WindowsFileSystem::remove(const FileName& name) {
   const Outcome<std::wstring> path = removable_path(name);
   if (path.error != kNoError) return path.error;
-  return DeleteFileW(path.value.c_str()) ? kNoError : last_error();
+  return delete_now(path.value);
 }
 
 ErrorNumber WindowsFileSystem::rename(const FileName& from, const FileName& to) {

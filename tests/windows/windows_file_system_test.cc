@@ -183,6 +183,34 @@ TEST_F(WindowsFileSystemTest, FileHeldWithoutSharingIsAccessDenied) {
   EXPECT_EQ(files_.measure("PATHS.LST").value, 4u);
 }
 
+// A file that another program holds open, sharing its deletion, is deleted with its name free
+// at once: another file may take the name, and once the holder closes it nothing is left. One
+// held without that sharing is kept, and its deletion refused for the holder.
+TEST_F(WindowsFileSystemTest, AFileHeldOpenIsDeletedWithItsNameFreeAtOnce) {
+  write_file("paths.bak", "older");
+  write_file("paths.lst", "old");
+  const HANDLE unshared = CreateFileW(L"paths.lst", GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(unshared, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(files_.remove("PATHS.LST"), error::kPermissionDenied);
+  CloseHandle(unshared);
+
+  const HANDLE held = CreateFileW(L"paths.bak", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(files_.remove("PATHS.BAK"), kNoError);
+  EXPECT_EQ(files_.measure("PATHS.BAK").error, error::kFileNotFound);
+  EXPECT_EQ(files_.rename("PATHS.LST", "PATHS.BAK"), kNoError);
+  // The holder still reads what it opened.
+  char bytes[16];
+  DWORD count = 0;
+  EXPECT_TRUE(ReadFile(held, bytes, sizeof bytes, &count, nullptr));
+  EXPECT_EQ(std::string(bytes, count), "older");
+  CloseHandle(held);
+  EXPECT_EQ(entries().size(), 1u);
+  EXPECT_EQ(read_file("paths.bak"), "old");
+}
+
 // A reader holds the file open and shares some accesses: the file is still measured, with an
 // access the reader shares, and read where it shares reading.
 TEST_F(WindowsFileSystemTest, FileHeldByAReaderIsMeasuredWithTheAccessItShares) {

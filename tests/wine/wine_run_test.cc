@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "cp850/cp850.h"
@@ -350,6 +351,55 @@ TEST_F(WineRun, TheFolderIsFlushedAfterTheNewList) {
   const auto new_list = std::ranges::find(flushed, (work / "PATHS.LST+new").string());
   ASSERT_NE(new_list, flushed.end()) << read_file(trace);
   EXPECT_NE(std::find(new_list, flushed.end(), work.string()), flushed.end()) << read_file(trace);
+}
+
+// An older backup that another program holds open, sharing its deletion (as scanners and
+// indexers do), is deleted all the same with its name free at once: three runs in a row each
+// end as they should, the file held waiting under a name of its own (Wine deletes no other
+// way) until the holder closes it.
+TEST_F(WineRun, AnOlderBackupHeldOpenStopsNoRun) {
+  if (testing::environment("KOVRE_HOLD_FILE").empty()) {
+    GTEST_SKIP() << "KOVRE_HOLD_FILE is not set (ctest --preset windows sets it)";
+  }
+  const fs::path work = folder_.root / "held-backup";
+  fs::create_directories(work);
+  write_file(work / "kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
+  write_file(work / "PATHS.LST", kOldPathList);
+  write_file(work / "PATHS.BAK", "\\OLDER\r\n");
+  auto holder = std::make_unique<Reader>(work, "PATHS.BAK", "rd");
+  ASSERT_EQ(holder->said(), "held\n");
+  // The files but the one held, and how many files wait for their deletion.
+  const auto files_kept = [&work](int& waiting) {
+    Files files = testing::snapshot(work);
+    waiting = static_cast<int>(std::erase_if(
+        files, [](const auto& file) { return file.first.starts_with("kovre+deleted-"); }));
+    return files;
+  };
+  std::string previous(kOldPathList);
+  for (const std::string run : {"1", "2", "3"}) {
+    SCOPED_TRACE("run " + run);
+    const std::string listing = testing::listing_record("\\RUN" + run);
+    write_file(work / "AREAS.LST", listing);
+    const testing::Ending ending = testing::run_program(
+        work, folder_.root / ("held-backup" + run + ".log"), {}, testing::windows_command());
+    EXPECT_EQ(ending.exit, testing::exited(0)) << ending.output;
+    int waiting = 0;
+    const Files expected = {{"kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n"},
+                            {"AREAS.LST", listing},
+                            {"PATHS.LST", "\\RUN" + run + "\r\n"},
+                            {"PATHS.BAK", previous}};
+    EXPECT_EQ(files_kept(waiting), expected);
+    EXPECT_EQ(waiting, 1);
+    previous = expected.at("PATHS.LST");
+  }
+  holder.reset();
+  // The server closes the holder's handle once it sees the holder gone.
+  int waiting = 1;
+  for (int tries = 0; tries < 100 && waiting != 0; ++tries) {
+    files_kept(waiting);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(waiting, 0) << "the held file stayed once its holder ended";
 }
 
 // What a run killed in the middle of its rotation leaves is finished or undone as on Linux,
