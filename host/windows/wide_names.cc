@@ -112,6 +112,24 @@ std::optional<std::string> WideNames::last_part_on_disk(const std::wstring& path
   return on_disk ? cp850::from_utf16(*on_disk) : std::nullopt;
 }
 
+bool WideNames::has_case_twin(const std::wstring& path) {
+  const std::size_t part_at = path.find_last_of(L"\\/:") + 1;
+  const std::wstring part = path.substr(part_at);
+  // Every entry of the folder: a search for the name itself finds only one.
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileExW((path.substr(0, part_at) + L"*").c_str(),
+                                         FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                         FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool twin = false;
+  do {
+    twin = part != found.cFileName &&
+           CompareStringOrdinal(part.c_str(), -1, found.cFileName, -1, TRUE) == CSTR_EQUAL;
+  } while (!twin && FindNextFileW(search, &found));
+  FindClose(search);
+  return twin;
+}
+
 std::string WideNames::spelling(const std::string& name) const {
   const Outcome<DosName> parsed = parse_dos_name(name, DriveLetters::kAccepted);
   if (parsed.error != failure::kNoError) return name;

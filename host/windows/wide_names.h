@@ -35,6 +35,10 @@ class WideNames {
   static Outcome<Folder> folder(const std::string& name);
   // The last part of the existing entry at path as the folder spells it, in code page 850.
   static std::optional<std::string> last_part_on_disk(const std::wstring& path);
+  // Whether the folder of the entry at path holds another entry of its name in another case:
+  // a folder made case-sensitive may, and so may a Linux folder under Wine. Windows then takes
+  // the name for one entry or the other, depending on the call.
+  static bool has_case_twin(const std::wstring& path);
 
  private:
   std::map<std::string, std::wstring, std::less<>> known_;

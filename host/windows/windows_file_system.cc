@@ -309,6 +309,11 @@ ErrorNumber WindowsFileSystem::rename(const FileName& from, const FileName& to) 
       found != kNoError) {
     return found;
   }
+  // A named file that has a twin in another case is never moved: its name could not be taken
+  // again while the twin is there (Wine refuses it), so nothing could put it back.
+  if (!from.work_file() && WideNames::has_case_twin(from_path.value)) {
+    return error::kFileAlreadyExists;
+  }
   // The move would give a file a name it already has (in the same case, or another), so that
   // target, which exists, is refused as every existing target is.
   if (const std::optional<FileIdentity> source = identity_of(from_path.value);

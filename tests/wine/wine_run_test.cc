@@ -221,6 +221,39 @@ TEST_F(WineFaults, FullDiskEndsTheConversion) {
   EXPECT_EQ(windows_run.files.size(), 4u);
 }
 
+// A folder that holds a name twice, in two cases (a case-sensitive folder; here two Linux
+// files): the name could not be taken again while its twin is there, so a file of such a name
+// is never moved. The run stops before it moves, anything moved before is put back, and the
+// folder is as it was.
+TEST_F(WineFaults, ANameHeldTwiceInTwoCasesIsNeverMoved) {
+  const struct {
+    const char* what;
+    Files twins;
+  } kFolders[] = {
+      {"the path list's twin, and an older backup",
+       {{"PATHS.LST", "\\UPPER\r\n"}, {"paths.lst", "\\LOWER\r\n"}, {"PATHS.BAK", "\\OLDER\r\n"}}},
+      {"the path list's twin", {{"PATHS.LST", "\\UPPER\r\n"}, {"paths.lst", "\\LOWER\r\n"}}},
+      {"the older backup's twin",
+       {{"PATHS.LST", std::string(kOldPathList)},
+        {"PATHS.BAK", "\\OLDER\r\n"},
+        {"paths.bak", "\\OTHER\r\n"}}},
+  };
+  int number = 0;
+  for (const auto& [what, twins] : kFolders) {
+    SCOPED_TRACE(what);
+    Files files = twins;
+    files["kovre.cnf"] = "PATHS.LST\r\nAREAS.LST\r\n";
+    files["AREAS.LST"] = testing::listing_record("\\NEW");
+    const Outcome windows_run =
+        run("twins" + std::to_string(++number), files, testing::windows_command());
+    EXPECT_EQ(windows_run.ending.exit, testing::exited(255));
+    EXPECT_NE(windows_run.ending.output.find("\nCe fichier existe déjà. dans module KOVRE"),
+              std::string::npos)
+        << windows_run.ending.output;
+    EXPECT_EQ(windows_run.files, files);
+  }
+}
+
 // Another Windows program reading the file, started under Wine with the sharing given (r, w, d
 // for the accesses it leaves to others; "-" for none): it holds the file until this goes.
 class Reader {
