@@ -26,4 +26,11 @@ std::optional<std::string> named_part(std::string_view work_file_part, WorkFile 
   return std::string(work_file_part.substr(0, work_file_part.size() - suffix.size()));
 }
 
+bool work_files_fit(std::string_view named_part) {
+  for (const WorkFile kind : {WorkFile::kNewVersion, WorkFile::kSetAside}) {
+    if (entry_length(work_file_part(named_part, kind)) > kLongestPart) return false;
+  }
+  return true;
+}
+
 }  // namespace kovre::host

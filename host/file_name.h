@@ -7,6 +7,7 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,5 +65,15 @@ std::optional<std::string> named_part(std::string_view work_file_part, WorkFile 
 // The longest name a folder entry may have, in bytes on POSIX and UTF-16 units on Windows: a
 // work file whose name would be longer is refused (kBadFileName) before it is made.
 inline constexpr std::size_t kLongestPart = 255;
+
+// The length of a part as this host's folder entries hold it, in the units kLongestPart
+// counts (each host gives it).
+std::size_t entry_length(std::string_view cp850_part);
+
+// Whether the name of every kind of work file beside a file whose last part is named_part
+// fits a folder entry, measured as the host gets it: the new version's upper-cased, the
+// others as spelt. So a name whose file set aside would be too long is refused already at
+// its new version, and so at the lock, before anything is touched.
+bool work_files_fit(std::string_view named_part);
 
 }  // namespace kovre::host

@@ -395,8 +395,7 @@ class FakeFileSystem final : public host::FileSystem {
     const std::optional<host::DosName> dos = parsed(name.name());
     // A work file's name longer than a folder entry takes is refused, as the hosts refuse it.
     if (name.work_file() && !dos->components.empty() &&
-        host::work_file_part(dos->components.back(), *name.work_file()).size() >
-            host::kLongestPart) {
+        !host::work_files_fit(dos->components.back())) {
       return failure::error::kBadFileName;
     }
     if (dos->components.size() <= 1) return failure::kNoError;

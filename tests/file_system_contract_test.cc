@@ -297,6 +297,42 @@ TYPED_TEST(FileSystemContract, OutputReplacesTheContentAndInputReadsItBack) {
   EXPECT_EQ(back, "A\r\n" + block);
 }
 
+// A work file's name is measured as the file system gets it, for every work file of the name
+// at once: a name whose new version (upper-cased) or file set aside (as spelt) would not fit
+// a folder entry is refused for either.
+TYPED_TEST(FileSystemContract, AWorkFilesNameIsMeasuredAsTheFileSystemGetsIt) {
+  // 124 x ª and ".lst": 128 characters, 252 bytes in UTF-8, and upper-cased "AAA...A.LST".
+  const std::string feminine = std::string(124, '\xA6') + ".lst";
+#ifdef _WIN32
+  // In UTF-16 units, as Windows counts them, it is as long as it has characters.
+  const ErrorNumber feminine_error = kNoError;
+#else
+  // Its file set aside would be 256 bytes.
+  const ErrorNumber feminine_error = error::kBadFileName;
+#endif
+  const struct {
+    std::string name;
+    ErrorNumber error;
+  } kCases[] = {
+      {std::string(247, 'P') + ".LST", kNoError},
+      {std::string(248, 'P') + ".LST", error::kBadFileName},
+      {std::string(248, 'p') + ".lst", error::kBadFileName},
+      {feminine, feminine_error},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const host::FileName set_aside(c.name, host::WorkFile::kSetAside);
+    EXPECT_EQ(this->files().measure(set_aside).error,
+              c.error == kNoError ? error::kFileNotFound : c.error);
+    const host::FileName temporary(c.name, host::WorkFile::kNewVersion);
+    EXPECT_EQ(this->files().create_output(temporary).error, c.error);
+    if (c.error == kNoError) {
+      EXPECT_EQ(this->files().remove(temporary), kNoError);
+    }
+  }
+  EXPECT_TRUE(this->entries().empty());
+}
+
 // One holder at a time for a path list, however it is written: the lock lives on the
 // temporary file, which it makes, and goes with its holder, so nothing stale is left. It does
 // not keep the temporary file from being written, renamed or removed.

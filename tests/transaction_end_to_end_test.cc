@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "cp850/cp850.h"
 #include "listing_fixture.h"
 #include "mounts.h"
 #include "program_run.h"
@@ -124,19 +125,30 @@ TEST_F(TransactionTest, AnUnusableNewListNameLeavesTheFolderAsItWas) {
   }
 }
 
-// The new list's name is the path list's and 4 bytes more: a path list of 251 bytes is
-// rebuilt, one of 252 refused at the lock, before anything is touched.
+// The names made beside the path list are its name and 4 bytes more, in bytes on disk: a path
+// list of 251 bytes is rebuilt, one of 252 refused at the lock, before anything is touched,
+// also where its upper-cased new list's name would be shorter (ª upper-cases to A).
 TEST_F(TransactionTest, APathListNameAtTheLimitIsRebuiltOrRefusedBeforeAnything) {
-  for (const std::size_t length : {251u, 252u, 255u}) {
-    SCOPED_TRACE(length);
+  const struct {
+    std::string name;
+    bool rebuilt;
+  } kCases[] = {
+      {std::string(247, 'P') + ".LST", true},
+      {std::string(248, 'P') + ".LST", false},
+      {std::string(251, 'P') + ".LST", false},
+      // 128 characters, 252 bytes in UTF-8.
+      {std::string(124, '\xA6') + ".lst", false},
+  };
+  for (const auto& c : kCases) {
+    const std::string name = cp850::to_utf8(c.name);
+    SCOPED_TRACE(std::to_string(name.size()) + " bytes");
     for (const auto& entry : fs::directory_iterator(folder_.work)) fs::remove(entry.path());
-    const std::string name = std::string(length - 4, 'P') + ".LST";
-    put("kovre.cnf", name + "\r\nAREAS.LST\r\n");
+    put("kovre.cnf", c.name + "\r\nAREAS.LST\r\n");
     put("AREAS.LST", testing::listing_record("\\A"));
     put(name, kOldList);
     const auto before = snapshot();
     const testing::Ending ending = run();
-    if (length <= 251) {
+    if (c.rebuilt) {
       EXPECT_EQ(ending.exit, exited(0)) << ending.output;
       EXPECT_EQ(read_file(folder_.work / name), "\\A\r\n");
       EXPECT_EQ(read_file(folder_.work / (name.substr(0, name.size() - 3) + "BAK")), kOldList);

@@ -9,6 +9,7 @@
 
 #include "cp850/cp850.h"
 #include "host/dos_name.h"
+#include "host/file_name.h"
 
 namespace kovre::host {
 namespace {
@@ -99,5 +100,8 @@ Outcome<std::string> NameResolver::host_path(const std::string& name, Unlisted u
   if (path.error == failure::kNoError) resolved_.emplace(name, path.value);
   return path;
 }
+
+// Names are stored in UTF-8.
+std::size_t entry_length(std::string_view cp850_part) { return cp850::to_utf8(cp850_part).size(); }
 
 }  // namespace kovre::host

@@ -213,8 +213,8 @@ Outcome<std::string> PosixFileSystem::host_path(const FileName& name) {
   // Only the folder is looked up, and each time: the named file may come and go.
   const Outcome<NameResolver::Folder> folder = NameResolver::folder_of(name.name());
   if (folder.error != kNoError) return {.error = folder.error};
+  if (!work_files_fit(folder.value.last_part)) return {.error = error::kBadFileName};
   const std::string part = work_file_part(folder.value.last_part, *name.work_file());
-  if (cp850::to_utf8(part).size() > kLongestPart) return {.error = error::kBadFileName};
   // One left by another case is found, where the folder may be listed.
   if (name.work_file() == WorkFile::kSetAside) {
     return NameResolver::entry_in(folder.value.path, part, NameResolver::Unlisted::kAsGiven);

@@ -7,6 +7,7 @@
 
 #include "cp850/cp850.h"
 #include "host/dos_name.h"
+#include "host/file_name.h"
 
 namespace kovre::host {
 namespace {
@@ -151,5 +152,8 @@ std::string WideNames::spelling(const std::string& name) const {
   }
   return spelt;
 }
+
+// Names are stored in UTF-16, and every character of the code page is one unit of it.
+std::size_t entry_length(std::string_view cp850_part) { return cp850_part.size(); }
 
 }  // namespace kovre::host

@@ -234,9 +234,9 @@ Outcome<std::wstring> WindowsFileSystem::host_path(const FileName& name) {
   // finds a file set aside by any case by itself.
   Outcome<WideNames::Folder> folder = WideNames::folder(name.name());
   if (folder.error != kNoError) return {.error = folder.error};
+  if (!work_files_fit(folder.value.last_part)) return {.error = error::kBadFileName};
   std::wstring part;
   cp850::append_utf16(part, work_file_part(folder.value.last_part, *name.work_file()));
-  if (part.size() > kLongestPart) return {.error = error::kBadFileName};
   return {.value = folder.value.path + part};
 }
 
