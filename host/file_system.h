@@ -50,11 +50,10 @@ class FileSystem {
 
   // Every call takes a named file or a work file (host/file_name.h).
 
-  // Opens the named file for read and write, falling back to write only and then read only
-  // when access is refused (by the file's mode, by a read-only file system, or by another
-  // process that holds the file open and shares only reading with others), and returns its
-  // length; the file is closed again before returning. A file that is not there is
-  // kFileNotFound, and nothing is created.
+  // Returns the length of the named file, which this process may read or write; nothing asks
+  // for write access, so a file that is only read is never opened for writing (a running
+  // program, one another process holds a lease on or shares only for reading is measured). A
+  // file that is not there is kFileNotFound, and nothing is created.
   virtual Outcome<std::uint64_t> measure(const FileName& name) = 0;
   // Deletes the file; once it returns kNoError its name is free, even while another process
   // still holds the file open.

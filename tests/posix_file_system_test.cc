@@ -3,6 +3,7 @@
 // promises is checked in file_system_contract_test.cc.
 #include "host/posix/posix_file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,8 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
+#include <span>
 #include <string>
 
 #include "file_operations.h"
@@ -53,14 +57,19 @@ TEST_F(PosixFileSystemTest, MeasureCreatesNoSymlinksTarget) {
   EXPECT_EQ(entries(), before);
 }
 
-TEST_F(PosixFileSystemTest, MeasureFallsBackToTheAccessAllowed) {
+// A file is measured when it may be read or written, and refused only when neither is
+// allowed; nothing is opened to find out.
+TEST_F(PosixFileSystemTest, MeasureTakesAFileThatMayBeReadOrWritten) {
   if (::geteuid() == 0) GTEST_SKIP() << "root is never refused access by a file's mode";
   write_file("read.only", "12");
   write_file("write.only", "123");
+  write_file("no.access", "1234");
   fs::permissions("read.only", fs::perms::owner_read);
   fs::permissions("write.only", fs::perms::owner_write);
+  fs::permissions("no.access", fs::perms::none);
   EXPECT_EQ(files_.measure("READ.ONLY").value, 2u);
   EXPECT_EQ(files_.measure("WRITE.ONLY").value, 3u);
+  EXPECT_EQ(files_.measure("NO.ACCESS").error, error::kPathFileAccessError);
   fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
   // Where nothing can be made, a missing file is still just not found.
   EXPECT_EQ(files_.measure("NEW.LST").error, error::kFileNotFound);
@@ -192,6 +201,67 @@ TEST_F(PosixFileSystemTest, OutputIsNeverWrittenThroughASymlink) {
   }
   EXPECT_EQ(read_file("victim"), "kept");
   EXPECT_EQ(entries(), (std::set<std::string>{"victim"}));
+}
+
+// A link where a file is named that leads round in a loop is no file, as a directory there
+// is not (75); a loop among the folders is a path that leads nowhere (76).
+TEST_F(PosixFileSystemTest, ALinkWhereAFileIsNamedIsRefusedForAccess) {
+  fs::create_symlink("loop.lst", "loop.lst");
+  fs::create_directory_symlink("round", "round");
+  EXPECT_EQ(files_.measure("LOOP.LST").error, error::kPathFileAccessError);
+  EXPECT_EQ(files_.measure("ROUND\\X.LST").error, error::kPathNotFound);
+}
+
+// Files that are only read are never opened for writing: a program running from the listing
+// (which refuses writers, ETXTBSY) and a read lease another holds (which a writer would break,
+// or with O_NONBLOCK be refused by) leave it measured and read.
+TEST_F(PosixFileSystemTest, AFileThatRefusesWritersIsMeasuredAndRead) {
+  const std::string program = read_file("/bin/sleep");
+  if (program.empty()) GTEST_SKIP() << "no /bin/sleep to run";
+  write_file("areas.lst", program);
+  fs::permissions("areas.lst", fs::perms(0755));
+  const pid_t running = ::fork();
+  ASSERT_GE(running, 0);
+  if (running == 0) {
+    ::execl("./areas.lst", "areas.lst", "30", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Running once the process's program is the file.
+  for (int wait = 0; wait < 500 && fs::read_symlink("/proc/" + std::to_string(running) + "/exe") !=
+                                       fs::absolute("areas.lst");
+       ++wait) {
+    ::usleep(10'000);
+  }
+  ASSERT_EQ(::open("areas.lst", O_WRONLY | O_CLOEXEC), -1);
+  ASSERT_EQ(errno, ETXTBSY);
+  const auto measured_and_read = [&] {
+    EXPECT_EQ(files_.measure("AREAS.LST").value, program.size());
+    Outcome<std::unique_ptr<InputFile>> input = files_.open_input("AREAS.LST");
+    ASSERT_EQ(input.error, kNoError);
+    std::string read(program.size() + 1, '\0');
+    std::size_t got = 0;
+    for (Outcome<std::size_t> part; (part = input.value->read(std::span(read).subspan(got))).value > 0;) {
+      got += part.value;
+    }
+    EXPECT_EQ(read.substr(0, got), program);
+  };
+  measured_and_read();
+  ::kill(running, SIGKILL);
+  ::waitpid(running, nullptr, 0);
+
+  // A lease breaks for a writer from any other open file, this process's own too.
+  const int leased = ::open("areas.lst", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(leased, 0);
+  if (::fcntl(leased, F_SETLEASE, F_RDLCK) != 0) {
+    ::close(leased);
+    GTEST_SKIP() << "no lease on this file system: " << std::strerror(errno);
+  }
+  // A broken lease would be told by SIGIO, which would end the test.
+  const sighandler_t before = ::signal(SIGIO, SIG_IGN);
+  measured_and_read();
+  EXPECT_EQ(::fcntl(leased, F_GETLEASE), F_RDLCK) << "the lease was broken";
+  ::signal(SIGIO, before);
+  ::close(leased);
 }
 
 }  // namespace

@@ -45,6 +45,11 @@ bool is_directory(const std::string& host_path) {
   return ::stat(host_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool is_symlink(const std::string& host_path) {
+  struct stat info;
+  return ::lstat(host_path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 }  // namespace
 
 ErrorNumber error_for_errno(int errno_value, HostCall call) {
@@ -53,6 +58,9 @@ ErrorNumber error_for_errno(int errno_value, HostCall call) {
 
 ErrorNumber error_for_path(int errno_value, const std::string& host_path, HostCall call) {
   if (errno_value == ENOENT && !is_directory(parent_of(host_path))) return error::kPathNotFound;
+  // A link where a file is named, not followed (O_NOFOLLOW) or leading round in a loop, is no
+  // file, as a directory there is not; a loop among the folders is a path that leads nowhere.
+  if (errno_value == ELOOP && is_symlink(host_path)) return error::kPathFileAccessError;
   return error_for_errno(errno_value, call);
 }
 

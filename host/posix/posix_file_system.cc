@@ -101,6 +101,16 @@ ErrorNumber stat_regular(const std::string& path, struct stat& info) {
   return S_ISREG(info.st_mode) ? kNoError : error::kPathFileAccessError;
 }
 
+// Whether this process may open the file for reading or for writing, as the modes, the ACLs
+// and a read-only file system let it; errno says why not, for reading.
+bool may_read_or_write(const std::string& path) {
+  if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0) return true;
+  const int read_error = errno;
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return true;
+  errno = read_error;
+  return false;
+}
+
 // The entry was checked before, but may have changed since: O_NONBLOCK and O_NOCTTY keep a
 // FIFO or a terminal from blocking the open or becoming the controlling terminal, and
 // open_regular then refuses it. On a regular file O_NONBLOCK changes nothing.
@@ -229,9 +239,9 @@ Outcome<std::uint64_t> PosixFileSystem::measure(const FileName& name) {
   if (const ErrorNumber found = stat_regular(path.value, info); found != kNoError) {
     return {.error = found};
   }
-  // Where reading and writing together are refused, one of them alone may be allowed.
-  const Opened opened = open_regular(path.value, {O_RDWR, O_WRONLY, O_RDONLY}, info);
-  if (opened.error != kNoError) return {.error = opened.error};
+  // Nothing is opened: a file is usable when this process may read it or write it, which
+  // the system answers without breaking another's lease or minding a program running from it.
+  if (!may_read_or_write(path.value)) return {.error = failure_on(path.value)};
   return {.value = static_cast<std::uint64_t>(info.st_size)};
 }
 

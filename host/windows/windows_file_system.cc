@@ -271,10 +271,10 @@ Outcome<std::uint64_t> WindowsFileSystem::measure(const FileName& name) {
   DWORD attributes = 0;
   const Outcome<std::wstring> path = existing_file(host_path(name), attributes);
   if (path.error != kNoError) return {.error = path.error};
-  // Where reading and writing together are refused, one of them alone may be allowed.
+  // Opened for reading only: a file another process shares for reading, a read-only one and
+  // a running program are measured, and one that shares nothing is refused.
   BY_HANDLE_FILE_INFORMATION info;
-  const Opened opened = open_disk_file(
-      path.value, {GENERIC_READ | GENERIC_WRITE, GENERIC_WRITE, GENERIC_READ}, OPEN_EXISTING, info);
+  const Opened opened = open_disk_file(path.value, {GENERIC_READ}, OPEN_EXISTING, info);
   if (opened.error != kNoError) return {.error = opened.error};
   return {.value = size_of(info)};
 }

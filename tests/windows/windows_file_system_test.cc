@@ -211,29 +211,31 @@ TEST_F(WindowsFileSystemTest, AFileHeldOpenIsDeletedWithItsNameFreeAtOnce) {
   EXPECT_EQ(read_file("paths.bak"), "old");
 }
 
-// A reader holds the file open and shares some accesses: the file is still measured, with an
-// access the reader shares, and read where it shares reading.
-TEST_F(WindowsFileSystemTest, FileHeldByAReaderIsMeasuredWithTheAccessItShares) {
+// A reader holds the file open and shares some accesses: the checks, which ask only to read,
+// and the reading itself go on where it shares reading, and are refused where it does not.
+TEST_F(WindowsFileSystemTest, FileHeldByAReaderIsReadWhereItSharesReading) {
   write_file("areas.lst", "list");
   const struct {
     const char* what;
     DWORD sharing;
-    ErrorNumber open_input;
+    ErrorNumber error;
   } kCases[] = {
       {"reading", FILE_SHARE_READ, kNoError},
       {"reading and deleting", FILE_SHARE_READ | FILE_SHARE_DELETE, kNoError},
       {"writing", FILE_SHARE_WRITE, error::kPermissionDenied},
       {"reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE, kNoError},
   };
-  for (const auto& [what, sharing, open_input] : kCases) {
+  for (const auto& [what, sharing, expected] : kCases) {
     SCOPED_TRACE(what);
     const HANDLE held = CreateFileW(L"areas.lst", GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const Outcome<std::uint64_t> length = files_.measure("AREAS.LST");
-    EXPECT_EQ(length.error, kNoError);
-    EXPECT_EQ(length.value, 4u);
-    EXPECT_EQ(files_.open_input("AREAS.LST").error, open_input);
+    EXPECT_EQ(length.error, expected);
+    if (expected == kNoError) {
+      EXPECT_EQ(length.value, 4u);
+    }
+    EXPECT_EQ(files_.open_input("AREAS.LST").error, expected);
     CloseHandle(held);
   }
 }
