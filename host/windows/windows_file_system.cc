@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -93,23 +92,12 @@ struct Opened {
   ErrorNumber error;
 };
 
-// Whether an access may be refused where a lesser one is allowed: by the file's attributes
-// or rights, or by another process that holds the file open and shares only some accesses
-// (a reader that shares reading refuses a writer).
-bool refused_for_access(DWORD code) {
-  return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION;
-}
-
-// Opens path with the first of the accesses that is not refused, and makes sure that what was
-// opened is a disk file and not a directory, which info then describes.
-Opened open_disk_file(const std::wstring& path, std::initializer_list<DWORD> accesses,
-                      DWORD disposition, BY_HANDLE_FILE_INFORMATION& info) {
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  for (const DWORD access : accesses) {
-    handle = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE || !refused_for_access(GetLastError())) break;
-  }
+// Opens path, and makes sure that what was opened is a disk file and not a directory, which
+// info then describes.
+Opened open_disk_file(const std::wstring& path, DWORD access, DWORD disposition,
+                      BY_HANDLE_FILE_INFORMATION& info) {
+  const HANDLE handle = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return {WinFile(), last_error()};
   WinFile file(handle);
   if (GetFileType(handle) != FILE_TYPE_DISK) return {WinFile(), error::kPathFileAccessError};
@@ -274,7 +262,7 @@ Outcome<std::uint64_t> WindowsFileSystem::measure(const FileName& name) {
   // Opened for reading only: a file another process shares for reading, a read-only one and
   // a running program are measured, and one that shares nothing is refused.
   BY_HANDLE_FILE_INFORMATION info;
-  const Opened opened = open_disk_file(path.value, {GENERIC_READ}, OPEN_EXISTING, info);
+  const Opened opened = open_disk_file(path.value, GENERIC_READ, OPEN_EXISTING, info);
   if (opened.error != kNoError) return {.error = opened.error};
   return {.value = size_of(info)};
 }
@@ -333,7 +321,7 @@ Outcome<std::unique_ptr<InputFile>> WindowsFileSystem::open_input(const FileName
   const Outcome<std::wstring> path = existing_file(host_path(name), attributes);
   if (path.error != kNoError) return {.error = path.error};
   BY_HANDLE_FILE_INFORMATION info;
-  Opened opened = open_disk_file(path.value, {GENERIC_READ}, OPEN_EXISTING, info);
+  Opened opened = open_disk_file(path.value, GENERIC_READ, OPEN_EXISTING, info);
   if (opened.error != kNoError) return {.error = opened.error};
   return {.value = std::make_unique<WindowsInputFile>(std::move(opened.file))};
 }
@@ -351,7 +339,7 @@ Outcome<std::unique_ptr<OutputFile>> WindowsFileSystem::create_output(const File
     return {.error = error::kPathFileAccessError};
   }
   BY_HANDLE_FILE_INFORMATION info;
-  Opened opened = open_disk_file(path.value, {GENERIC_WRITE}, OPEN_ALWAYS, info);
+  Opened opened = open_disk_file(path.value, GENERIC_WRITE, OPEN_ALWAYS, info);
   if (opened.error != kNoError) return {.error = opened.error};
   // Emptied only now that the handle is known to be a disk file's.
   if (size_of(info) > 0 && !SetEndOfFile(opened.file.get())) return {.error = last_error()};
