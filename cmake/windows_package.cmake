@@ -31,6 +31,8 @@ foreach(pair "README-windows.txt|README.txt" "${PROJECT_SOURCE_DIR}/LICENSE|LICE
   list(APPEND zip_texts ${PROJECT_BINARY_DIR}/zip/${name})
 endforeach()
 add_custom_target(kovre_windows_texts ALL DEPENDS ${PROJECT_BINARY_DIR}/kovre.txt ${zip_texts})
+# The zip holds the texts beside the program, so building the program builds them too.
+add_dependencies(kovre kovre_windows_texts)
 install(FILES ${PROJECT_BINARY_DIR}/kovre.txt ${zip_texts} DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)

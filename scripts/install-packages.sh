@@ -11,7 +11,7 @@ table='
 cmake                          build
 make                           build
 g++                            build
-libgtest-dev                   build     the build configures its tests too
+libgtest-dev                   build     the tests, which the build has unless -DBUILD_TESTING=OFF
 python3                        test      the speed check, reading the Windows zip
 tmux                           test      the screen tests, in a real terminal
 strace                         test      the system calls a run makes

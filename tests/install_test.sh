@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and makes its Debian package in a temporary
-# folder: the files each holds, the installed program's version, and a manual that renders
-# and lints without a warning. Arguments: the build folder, the project's version.
+# folder: the files each holds, the installed program's version, a manual that renders and
+# lints without a warning, the packaged program's hardening, and lintian without a tag.
+# Arguments: the build folder, the project's version.
 set -euo pipefail
 build=$1
 version=$2
@@ -11,8 +12,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/prefix" > /dev/null
 installed=$(cd "$scratch/prefix" && find . -type f | sort | tr '\n' ' ')
-[ "$installed" = "./bin/kovre ./share/doc/kovre/copyright ./share/man/man1/kovre.1.gz " ] ||
-  fail "installed: $installed"
+[ "$installed" = "./bin/kovre ./share/doc/kovre/changelog.gz ./share/doc/kovre/copyright \
+./share/lintian/overrides/kovre ./share/man/man1/kovre.1.gz " ] || fail "installed: $installed"
 [ "$("$scratch/prefix/bin/kovre" --version)" = "kovre $version" ] || fail "installed version"
 
 # Compressed as Debian's policy asks (gzip -9n), and the manual that was built.
@@ -49,9 +50,38 @@ for library in libc6 libstdc++6 libgcc-s1; do
 done
 dpkg-deb --fsys-tarfile "$package" | tar -xOf - ./usr/share/doc/kovre/copyright \
   > "$scratch/copyright"
-grep -qx "License: Expat" "$scratch/copyright" && grep -q "^Copyright: the KOVRE authors$" \
+grep -qx "License: Expat" "$scratch/copyright" && grep -q "^Copyright: 2026 the KOVRE authors$" \
   "$scratch/copyright" || fail "copyright file: $(head -n 9 "$scratch/copyright")"
 files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 }' | sort | tr '\n' ' ')
-[ "$files" = "./usr/bin/kovre ./usr/share/doc/kovre/copyright ./usr/share/man/man1/kovre.1.gz " ] ||
+[ "$files" = "./usr/bin/kovre ./usr/share/doc/kovre/changelog.gz ./usr/share/doc/kovre/copyright \
+./usr/share/lintian/overrides/kovre ./usr/share/man/man1/kovre.1.gz " ] ||
   fail "package files: $files"
+[ "$(dpkg-deb -f "$package" Suggests)" = man-db ] || fail "Suggests: $(dpkg-deb -f "$package" Suggests)"
+dpkg-deb -x "$package" "$scratch/unpacked"
+changelog=$(gzip -dc "$scratch/unpacked/usr/share/doc/kovre/changelog.gz" | head -n 1)
+[ "$changelog" = "kovre ($version) unstable; urgency=medium" ] || fail "changelog: $changelog"
+
+# The packaged program's hardening, as hardening-check reads it: a position-independent
+# executable, relocations read-only and bound at start, the stack protector; stripped of the
+# compiler's notes and comment.
+program=$scratch/unpacked/usr/bin/kovre
+header=$(readelf -h "$program")
+dynamic=$(readelf -d "$program")
+segments=$(readelf -lW "$program")
+symbols=$(readelf --dyn-syms -W "$program")
+grep -q "Type: *DYN" <<< "$header" || fail "not position-independent"
+grep -q "FLAGS_1.*PIE" <<< "$dynamic" || fail "no PIE flag"
+grep -q GNU_RELRO <<< "$segments" || fail "no RELRO segment"
+grep -q "(FLAGS).*BIND_NOW" <<< "$dynamic" || fail "not bound at start"
+grep -q " __stack_chk_fail@" <<< "$symbols" || fail "no stack protector"
+sections=$(readelf -SW "$program" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\).*/\1/p')
+[ -n "$sections" ] || fail "no sections read"
+! grep -qx -e .comment -e .note <<< "$sections" || fail "unneeded sections: $sections"
+
+# Lintian, every tag down to the pedantic ones; its overrides (doc/lintian-overrides) say why
+# each does not apply.
+lintian_log=$scratch/lintian.log
+lintian -I -E --pedantic --fail-on error,warning,info,pedantic,experimental "$package" \
+  > "$lintian_log" 2>&1 || fail "lintian: $(cat "$lintian_log")"
+! grep -v "^running with root privileges" "$lintian_log" || fail "lintian tags (above)"
 echo "install and package: ok"
