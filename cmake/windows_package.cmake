@@ -8,13 +8,16 @@ configure_file(${PROJECT_SOURCE_DIR}/doc/README-windows.txt.in
                ${PROJECT_BINARY_DIR}/README-windows.txt @ONLY)
 find_program(KOVRE_GROFF groff REQUIRED)
 set(text_rule ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake)
-# The manual, rendered without the terminal's bold and underline.
+# The manual as Windows users read it: its Windows synopsis and examples, without the
+# terminal's bold and underline, hyphenation and the manual section's header and footer, its
+# lines within 79 columns, so that a console of 80 shows each on one row.
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/kovre.txt
-  COMMAND ${KOVRE_GROFF} -man -Tutf8 -P-cbou ${PROJECT_BINARY_DIR}/kovre.1
-          > ${PROJECT_BINARY_DIR}/kovre.utf8
+  COMMAND ${KOVRE_GROFF} -man -Tutf8 -P-cbou -rkovre-windows=1 -rLL=79n -rHY=0
+          ${PROJECT_BINARY_DIR}/kovre.1 > ${PROJECT_BINARY_DIR}/kovre.utf8
   COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_BINARY_DIR}/kovre.utf8
-          -DOUTPUT=${PROJECT_BINARY_DIR}/kovre.txt -DBOM=ON -P ${text_rule}
+          -DOUTPUT=${PROJECT_BINARY_DIR}/kovre.txt -DBOM=ON
+          "-DTITLE=KOVRE ${PROJECT_VERSION} for Windows: the manual" -P ${text_rule}
   DEPENDS ${PROJECT_BINARY_DIR}/kovre.1 ${text_rule}
   VERBATIM)
 foreach(pair "README-windows.txt|README.txt" "${PROJECT_SOURCE_DIR}/LICENSE|LICENSE.txt")

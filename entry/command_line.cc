@@ -16,6 +16,7 @@ struct UsageWords {
   std::string_view interrupted;
   std::string_view manual;
   std::string_view help_command;
+  std::string_view config_example;
 };
 
 UsageWords words_for(host::UsageConventions conventions) {
@@ -23,16 +24,18 @@ UsageWords words_for(host::UsageConventions conventions) {
     case host::UsageConventions::kWindows:
       return {"[/? | --help | --version]", "  /?, -h, --help  show this text and end\n",
               "  130     interrupted by Ctrl-C or Ctrl-Break\n",
-              "kovre.txt, in the folder of kovre.exe", "kovre /?"};
+              "kovre.txt, in the folder of kovre.exe", "kovre /?",
+              "              (Notepad writes CR LF)\n"};
     case host::UsageConventions::kPosix:
       break;
   }
   return {"[--help | --version]", "  -h, --help      show this text and end\n",
-          "  128+n   interrupted by signal n (Ctrl-C: 130)\n", "man kovre", "kovre --help"};
+          "  128+n   interrupted by signal n (Ctrl-C: 130)\n", "man kovre", "kovre --help",
+          "              e.g. printf 'PATHS.LST\\r\\nAREAS.LST\\r\\n' > kovre.cnf\n"};
 }
 
-// Between the synopsis and the status of an interrupt.
-constexpr std::string_view kUsageBody =
+// Between the synopsis and the example of kovre.cnf.
+constexpr std::string_view kUsageHead =
     "\n"
     "\n"
     "Rebuilds a list of directory paths from a binary directory listing and keeps\n"
@@ -41,8 +44,13 @@ constexpr std::string_view kUsageBody =
     "\n"
     "Files (names are matched in any case):\n"
     "  kovre.cnf   the path list's name, then the listing's: one per line with\n"
-    "              CR LF line ends, or both on one line with a comma between\n"
-    "  listing     96-byte records, a directory path in bytes 31 to 60\n"
+    "              CR LF line ends, or both on one line with a comma between\n";
+
+// Between the example of kovre.cnf and the status of an interrupt.
+constexpr std::string_view kUsageBody =
+    "  listing     96-byte records, no header: bytes 31 to 60 of each (counted\n"
+    "              from 1) hold a path, padded with blanks, not NULs (a NUL stays\n"
+    "              in the path); the other 66 bytes are ignored\n"
     "  path list   one path per line; the old list is kept under the same name\n"
     "              with its last three characters replaced by BAK\n"
     "\n"
@@ -51,12 +59,13 @@ constexpr std::string_view kUsageBody =
     "  1       kovre.cnf or the listing missing or empty, the path list in use by\n"
     "          another run, or a refusal that keeps a file from being lost\n"
     "  2       an argument kovre does not take\n"
-    "  255     a fatal error, reported with its number\n";
+    "  255     a fatal error, reported in French (the manual lists each message)\n";
 
 std::string usage(const UsageWords& words) {
   std::string text;
   for (const std::string_view part :
-       {std::string_view("Usage: kovre "), words.synopsis, kUsageBody, words.interrupted,
+       {std::string_view("Usage: kovre "), words.synopsis, kUsageHead, words.config_example,
+        kUsageBody, words.interrupted,
         std::string_view("\nOptions:\n"), words.help_option,
         std::string_view("      --version   show the version and end\n\nThe manual: "),
         words.manual, std::string_view("\n")}) {
@@ -109,7 +118,7 @@ std::optional<Answer> answer_arguments(std::span<const std::string> arguments,
 
 int deliver(const Answer& answer) {
   if (!write_all(stdout, answer.to_output)) {
-    write_all(stderr, "kovre: cannot write to standard output\n");
+    write_all(stderr, kAnswerNotWrittenLine);
     return kAnswerNotWrittenStatus;
   }
   write_all(stderr, answer.to_error);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "host/arguments.h"
 
@@ -15,6 +16,9 @@ namespace kovre::entry {
 inline constexpr int kUsageErrorStatus = 2;
 // Standard output could not take the answer (a full disk, say).
 inline constexpr int kAnswerNotWrittenStatus = 1;
+// What standard error is told then.
+inline constexpr std::string_view kAnswerNotWrittenLine =
+    "kovre: cannot write to standard output\n";
 
 // What the program says instead of running, and the status it then ends with.
 struct Answer {

@@ -11,8 +11,6 @@ namespace kovre::entry {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-// 8Ah is è.
-constexpr std::string_view kPrompt = "Appuyez sur une touche pour retourner au syst\x8Ame";
 // Long enough that a key already down when the report appears does not answer the prompt.
 constexpr std::chrono::milliseconds kPromptPause{500};
 
@@ -31,7 +29,7 @@ int end_with_report(const failure::FatalError& error, console::Console& console,
   {
     const host::SingleKeys single_keys(keyboard);
     display.write_through(failure::compose_report(error));
-    display.write_through(std::string(kLineEnd).append(kPrompt));
+    display.write_through(std::string(kLineEnd).append(kKeyPrompt));
     keyboard.pause(kPromptPause);
     keyboard.discard_pending();
     try {

@@ -15,6 +15,7 @@
 #include "run/banner.h"
 #include "run/config_reader.h"
 #include "run/path_list_update.h"
+#include "run/refusals.h"
 
 namespace kovre::run {
 namespace {
@@ -45,10 +46,6 @@ struct Names {
   Name listing;
 };
 
-std::string error_line(std::string_view failure, const std::string& name) {
-  return "* ERROR: " + std::string(failure) + "!!! (" + name + ")";
-}
-
 // Returns whether the file counts as absent: not there, or of length zero and so deleted.
 bool absent_or_empty_deleted(FileSystem& files, const std::string& name, Site probe_site,
                              Site delete_site) {
@@ -68,7 +65,7 @@ void show_banner(Console& console) {
 ErrorMessage check_config_file(Console& console, FileSystem& files, const Name& name) {
   console.write("* Open config file... ");
   if (absent_or_empty_deleted(files, name.written, Site::kConfigProbe, Site::kConfigDelete)) {
-    return error_line("config file not found or access denied", name.shown);
+    return refusal_line(Refusal::kConfigMissing, name.shown);
   }
   console.write_line("Ok!");
   return std::nullopt;
@@ -86,7 +83,7 @@ ErrorMessage check_listing(Console& console, FileSystem& files, const Name& list
   console.write("* Open " + listing.shown + "... ");
   if (absent_or_empty_deleted(files, listing.written, Site::kListingProbe,
                               Site::kListingDelete)) {
-    return error_line("listing file not found or access denied", listing.shown);
+    return refusal_line(Refusal::kListingMissing, listing.shown);
   }
   console.write_line("Ok!");
   return std::nullopt;
@@ -108,10 +105,10 @@ ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& 
   const Name& listing = names.listing;
   // The listing is not empty, so a path list that is the listing would be moved away.
   if (files.same_file(listing.written, path_list.written)) {
-    return error_line("listing file is the path list", listing.shown);
+    return refusal_line(Refusal::kListingIsPathList, listing.shown);
   }
   if (files.same_file(std::string(kConfigFileName), path_list.written)) {
-    return error_line("config file is the path list", path_list.shown);
+    return refusal_line(Refusal::kConfigIsPathList, path_list.shown);
   }
   const std::optional<std::uint64_t> length =
       files.measure(path_list.written).found_or_raise(Site::kPathListProbe);
@@ -122,16 +119,16 @@ ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& 
   }
   const Name backup = backup_of(files, path_list);
   if (backup.shown == path_list.shown) {
-    return error_line("path list name ends in BAK", path_list.shown);
+    return refusal_line(Refusal::kPathListEndsInBak, path_list.shown);
   }
   // A backup that is the path list by another name (a link) would be set aside with it.
   if (files.same_file(path_list.written, host::FileName::spelt_as_on_disk(backup.written))) {
-    return error_line("path list is its own backup", path_list.shown);
+    return refusal_line(Refusal::kPathListIsOwnBackup, path_list.shown);
   }
   // Only a rotation deletes the old backup: with no path list to rotate, a listing that is
   // the backup is just read.
   if (files.same_file(listing.written, host::FileName::spelt_as_on_disk(backup.written))) {
-    return error_line("listing file is the path list backup", listing.shown);
+    return refusal_line(Refusal::kListingIsBackup, listing.shown);
   }
   update.rotate(backup.written);
   console.write_line("* Backup... (" + path_list.shown + " to " + backup.shown + ")");
@@ -177,8 +174,7 @@ int rebuild_path_list(Console& console, FileSystem& files) {
   // had is fatal before anything is touched: without it two runs could lose both lists.
   const auto lock = files.lock(names.path_list.written).or_raise(Site::kPathListLock);
   if (!lock) {
-    return error_exit(console,
-                      error_line("path list in use by another run", names.path_list.shown));
+    return error_exit(console, refusal_line(Refusal::kPathListInUse, names.path_list.shown));
   }
   PathListUpdate update(files, names.path_list.written);
   try {

@@ -35,6 +35,32 @@ else
   echo "mandoc is not installed: linted with groff only"
 fi
 
+# The manual's examples as a user follows them: the listing written by its Python and
+# kovre.cnf by its printf, then a run of the installed program on them.
+example=$scratch/example
+mkdir -p "$example"
+MANWIDTH=80 man -l "$manual" 2> /dev/null > "$scratch/manual.txt"
+python3 - "$scratch/manual.txt" "$example" <<'PYTHON' || fail "the manual's examples"
+import subprocess, sys
+manual = open(sys.argv[1], encoding="utf-8").read().split("\n")
+start = next(i for i, line in enumerate(manual) if "This Python writes a listing" in line) + 2
+code = []
+for line in manual[start:]:
+    if not line.strip():
+        break
+    code.append(line[14:])
+subprocess.run([sys.executable, "-c", "\n".join(code)], cwd=sys.argv[2], check=True)
+printf = [line.strip()[2:] for line in manual if line.strip().startswith("$ printf 'PATHS.LST")]
+if len(printf) != 1:
+    sys.exit(f"the example that writes kovre.cnf: {printf}")
+subprocess.run(["sh", "-c", printf[0]], cwd=sys.argv[2], check=True)
+PYTHON
+status=0
+(cd "$example" && "$scratch/prefix/bin/kovre" > run.log < /dev/null) || status=$?
+[ $status -eq 0 ] || fail "the manual's examples: status $status: $(cat "$example/run.log")"
+lines=$(tr -d '\r' < "$example/PATHS.LST" | iconv -f CP850 -t UTF-8 | paste -sd ' ')
+[ "$lines" = 'C:\FILES\A C:\FILES\CAFÉ' ] || fail "the manual's examples made: $lines"
+
 (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" > /dev/null)
 package=$scratch/kovre_${version}_$(dpkg --print-architecture).deb
 [ -f "$package" ] || fail "no package: $(ls "$scratch")"

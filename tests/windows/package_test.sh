@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Windows zip in a temporary folder: the files it holds, and the packaged program
 # under Wine: its version, its help, refused arguments as the Linux build shows them, its
-# version resource. Arguments: the build folder, the project's version, the Wine prefix, the
+# version resource, and the manual's examples of kovre.cnf for cmd.exe and of a listing
+# written by Python, run as they stand. Arguments: the build folder, the project's version, the Wine prefix, the
 # Linux build's program.
 set -euo pipefail
 build=$1
@@ -30,11 +31,14 @@ folder, version = sys.argv[1], sys.argv[2]
 texts = {
     "README.txt": ["kovre.cnf", "Notepad", "CR LF", "cmd.exe", "PowerShell", "C:\\DATA\\PATHS.LST",
                    "%ERRORLEVEL%", "$LASTEXITCODE", "run.log", "kovre.txt", "LICENSE.txt", "MIT",
-                   "Version " + version],
+                   "Version " + version, "chcp 65001", "type kovre.txt", "type run.log"],
     "LICENSE.txt": ["MIT License", "Copyright (c) the KOVRE authors"],
     "kovre.txt": ["NAME", "C:\\Lists> ", "%ERRORLEVEL%", "Win32 error codes",
-                  "L'entr\u00e9e d\u00e9passe la fin de fichier.", "Copyright the KOVRE authors"],
+                  "L'entr\u00e9e d\u00e9passe la fin de fichier.", "Copyright the KOVRE authors",
+                  "kovre /? | --help | -h", "chcp 65001", "type run.log"],
 }
+# Unix manual pages' marks that a manual for Windows users has no use for.
+unix_only = {"kovre.txt": ["User Commands", "KOVRE(1)", "SEE ALSO", "$ printf"]}
 failed = False
 def problem(name, what):
     global failed
@@ -56,6 +60,12 @@ for name, needed in texts.items():
     for part in needed:
         if part not in flat:
             problem(name, f"no {part!r}")
+    for part in unix_only.get(name, []):
+        if part in flat:
+            problem(name, f"{part!r}")
+    wide = [line for line in text.split("\r\n") if len(line) > 79]
+    if wide:
+        problem(name, f"{len(wide)} lines wider than 79 columns: {wide[0]!r}")
 sys.exit(failed)
 PYTHON
 program=$scratch/unpacked/$folder/kovre.exe
@@ -148,3 +158,39 @@ aware = manifest.find(".//{http://schemas.microsoft.com/SMI/2016/WindowsSettings
 if aware is None or aware.text != "true":
     sys.exit("the manifest does not declare longPathAware")
 PYTHON
+
+# The manual's examples as a Windows user follows them: the listing written by its Python, the
+# kovre.cnf written by its lines for cmd.exe, then the packaged program's run, which must make
+# the path list the Linux build makes from the same files.
+example=$scratch/example
+mkdir -p "$example/DATA"
+WINEPREFIX=$wineprefix WINEDEBUG=-all python3 - "$scratch/unpacked/$folder/kovre.txt" "$example" <<'PYTHON' || fail "the manual's examples"
+import re, subprocess, sys, os
+manual = open(sys.argv[1], encoding="utf-8-sig", newline="").read().split("\r\n")
+example = sys.argv[2]
+start = next(i for i, line in enumerate(manual) if "This Python writes a listing" in line) + 2
+code = []
+for line in manual[start:]:
+    if not line.strip():
+        break
+    code.append(line[14:])
+subprocess.run([sys.executable, "-c", "\n".join(code)], cwd=os.path.join(example, "DATA"),
+               check=True)
+commands = [line.split("> ", 1)[1] for line in manual
+            if re.match(r"^ +C:\\Lists> echo .*kovre\.cnf$", line)]
+if len(commands) != 2:
+    sys.exit(f"the examples that write kovre.cnf: {commands}")
+for command in commands:
+    subprocess.run(["/usr/lib/wine/wine64", "cmd", "/c", command], cwd=example, check=True,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+PYTHON
+cp -r "$example" "$scratch/linux_example"
+status=0
+(cd "$example" && WINEPREFIX=$wineprefix WINEDEBUG=-all /usr/lib/wine/wine64 "$program" \
+   > run.log < /dev/null) || status=$?
+[ $status -eq 0 ] || fail "the manual's example: status $status: $(cat "$example/run.log")"
+(cd "$scratch/linux_example" && "$linux_program" > run.log < /dev/null) ||
+  fail "the manual's example on Linux: $(cat "$scratch/linux_example/run.log")"
+[ -s "$example/DATA/PATHS.LST" ] || fail "the manual's example made no path list: $(ls "$example/DATA")"
+cmp "$example/DATA/PATHS.LST" "$scratch/linux_example/DATA/PATHS.LST" ||
+  fail "the manual's example: the path list differs from the Linux build's"

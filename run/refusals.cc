@@ -1,0 +1,15 @@
+#include "run/refusals.h"
+
+namespace kovre::run {
+
+std::string refusal_line(Refusal refusal, std::string_view name) {
+  const std::string_view text = kRefusalTexts[static_cast<std::size_t>(refusal)].text;
+  std::string line = "* ERROR: ";
+  line += text;
+  line += "!!! (";
+  line += name;
+  line += ")";
+  return line;
+}
+
+}  // namespace kovre::run

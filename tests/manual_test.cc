@@ -1,0 +1,247 @@
+// The manual against the program: every message the program can write stands in the manual's
+// lists, and every message those lists hold is one the program writes. The program's side
+// comes from its own tables and functions (the French messages by number, the refusals, the
+// answers to arguments, the key prompt, a run's screen), never from a list copied here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cp850/cp850.h"
+#include "entry/command_line.h"
+#include "entry/fatal_ending.h"
+#include "failure/messages.h"
+#include "fake_file_system.h"
+#include "listing_fixture.h"
+#include "quiet_console.h"
+#include "run/banner.h"
+#include "run/refusals.h"
+#include "run/run_sequence.h"
+
+namespace kovre {
+namespace {
+
+using Tags = std::vector<std::string>;
+
+// The text a troff escape of the manual stands for; the manual uses no others.
+const std::map<std::string_view, std::string_view, std::less<>> kEscapes = {
+    {"\\-", "-"},    {"\\e", "\\"},   {"\\&", ""},     {"\\c", ""},     {"\\(aq", "'"},
+    {"\\('e", "é"}, {"\\('E", "É"}, {"\\(`a", "à"}, {"\\(`e", "è"}, {"\\(^e", "ê"},
+    {"\\(^i", "î"},  {"\\(dq", "\""},
+};
+
+// Returns the text as the reader sees it; an escape not in the table fails the test.
+std::string unescaped(std::string_view troff) {
+  std::string text;
+  while (!troff.empty()) {
+    if (troff.front() != '\\') {
+      text += troff.front();
+      troff.remove_prefix(1);
+      continue;
+    }
+    const auto known = std::find_if(kEscapes.begin(), kEscapes.end(), [&](const auto& escape) {
+      return troff.starts_with(escape.first);
+    });
+    if (known == kEscapes.end()) {
+      ADD_FAILURE() << "an escape this test does not know: " << troff;
+      return text;
+    }
+    text += known->second;
+    troff.remove_prefix(known->first.size());
+  }
+  return text;
+}
+
+// The words of a font macro's line (.B, .BR, .IR...) as the reader sees them: a macro of two
+// fonts runs its arguments together, one of a single font keeps the blanks between them.
+std::string macro_text(std::string_view line) {
+  const std::size_t name_end = line.find(' ');
+  if (name_end == std::string_view::npos) return "";
+  const std::string_view name = line.substr(1, name_end - 1);
+  std::vector<std::string> arguments;
+  std::string argument;
+  bool quoted = false;
+  bool in_argument = false;
+  for (const char c : line.substr(name_end + 1)) {
+    if (c == '"') {
+      quoted = !quoted;
+      in_argument = true;
+    } else if (c == ' ' && !quoted) {
+      if (in_argument) arguments.push_back(argument);
+      argument.clear();
+      in_argument = false;
+    } else {
+      argument += c;
+      in_argument = true;
+    }
+  }
+  if (in_argument) arguments.push_back(argument);
+  std::string text;
+  for (const std::string& each : arguments) {
+    if (name.size() == 1 && !text.empty()) text += ' ';
+    text += each;
+  }
+  return unescaped(text);
+}
+
+// The manual's lists: the tag of each .TP item, by section ("DIAGNOSTICS/On the screen"), and
+// every line set in a font macro.
+struct Manual {
+  std::map<std::string, Tags> tags;
+  std::set<std::string> set_lines;
+};
+
+// A heading's words: .SH or .SS, then the words, quoted or not.
+std::string heading(std::string_view line) {
+  std::string text = unescaped(line.substr(4));
+  std::erase(text, '"');
+  return text;
+}
+
+constexpr std::string_view kFontMacros[] = {".B", ".I", ".BI", ".BR", ".IB", ".IR", ".RB", ".RI"};
+
+bool is_font_macro(std::string_view line) {
+  const std::string_view name = line.substr(0, line.find(' '));
+  return std::ranges::find(kFontMacros, name) != std::end(kFontMacros);
+}
+
+Manual read_manual() {
+  std::ifstream file(KOVRE_SOURCE_DIR "/doc/kovre.1.in");
+  EXPECT_TRUE(file) << "cannot read the manual";
+  Manual manual;
+  std::string chapter;
+  std::string section;
+  bool tag_next = false;
+  for (std::string line; std::getline(file, line);) {
+    if (line.starts_with(".SH ")) {
+      chapter = heading(line);
+      section = chapter;
+    } else if (line.starts_with(".SS ")) {
+      section = chapter + "/" + heading(line);
+    } else if (line == ".TP") {
+      tag_next = true;
+      continue;
+    } else if (is_font_macro(line)) {
+      manual.set_lines.insert(macro_text(line));
+    }
+    if (tag_next) {
+      manual.tags[section].push_back(line.starts_with(".") ? macro_text(line) : unescaped(line));
+    }
+    tag_next = false;
+  }
+  return manual;
+}
+
+Tags sorted(Tags tags) {
+  std::sort(tags.begin(), tags.end());
+  return tags;
+}
+
+class ManualTest : public ::testing::Test {
+ protected:
+  const Tags& tags(const std::string& section) {
+    const auto found = manual.tags.find(section);
+    if (found == manual.tags.end()) {
+      ADD_FAILURE() << "the manual has no list under " << section;
+      static const Tags kNone;
+      return kNone;
+    }
+    return found->second;
+  }
+
+  Manual manual = read_manual();
+};
+
+// Each number that has a message of its own, with its message as the report shows it; the
+// rest share the message of 255.
+std::map<int, std::string> french_messages() {
+  const std::string_view fallback = failure::message_for(failure::error::kUnprintableError);
+  std::map<int, std::string> messages;
+  for (int number = 1; number <= 255; ++number) {
+    const std::string_view text = failure::message_for(static_cast<failure::ErrorNumber>(number));
+    if (text != fallback || number == failure::error::kUnprintableError) {
+      messages[number] = cp850::to_utf8(text);
+    }
+  }
+  return messages;
+}
+
+TEST_F(ManualTest, FatalErrorsListEachFrenchMessageWithItsNumber) {
+  Tags expected;
+  for (const auto& [number, text] : french_messages()) {
+    expected.push_back(std::to_string(number) + " " + text);
+  }
+  EXPECT_EQ(sorted(tags("DIAGNOSTICS/Fatal errors")), sorted(expected));
+}
+
+// The Windows list gives the causes by number: each a number that has a message.
+TEST_F(ManualTest, WindowsCausesAreOfNumbersThatHaveAMessage) {
+  const std::map<int, std::string> messages = french_messages();
+  const Tags& windows = tags("DIAGNOSTICS/Fatal errors on Windows");
+  EXPECT_FALSE(windows.empty());
+  for (const std::string& tag : windows) {
+    std::istringstream numbers(tag);
+    for (std::string number; std::getline(numbers >> std::ws, number, ',');) {
+      EXPECT_TRUE(messages.contains(std::stoi(number))) << tag;
+    }
+  }
+}
+
+// A refusal's line names its file; the manual's names stand for any.
+std::string without_name(const std::string& line) { return line.substr(0, line.rfind('(')); }
+
+TEST_F(ManualTest, ScreenDiagnosticsAreTheRefusalsLines) {
+  Tags expected;
+  for (const run::RefusalText& refusal : run::kRefusalTexts) {
+    expected.push_back(without_name(run::refusal_line(refusal.refusal, "NAME")));
+  }
+  Tags listed;
+  for (const std::string& tag : tags("DIAGNOSTICS/On the screen")) {
+    EXPECT_TRUE(tag.ends_with(")")) << tag;
+    listed.push_back(without_name(tag));
+  }
+  EXPECT_EQ(sorted(listed), sorted(expected));
+}
+
+TEST_F(ManualTest, StandardErrorLinesAreTheAnswersToArguments) {
+  const std::vector<std::string> arguments = {"ARG"};
+  std::string refused =
+      entry::answer_arguments(arguments, host::UsageConventions::kPosix)->to_error;
+  std::string not_written(entry::kAnswerNotWrittenLine);
+  for (std::string* line : {&refused, &not_written}) {
+    ASSERT_TRUE(line->ends_with("\n"));
+    line->pop_back();
+  }
+  EXPECT_EQ(sorted(tags("DIAGNOSTICS/On standard error")), sorted({refused, not_written}));
+}
+
+TEST_F(ManualTest, TheKeyPromptStandsInTheManual) {
+  EXPECT_TRUE(manual.set_lines.contains(cp850::to_utf8(entry::kKeyPrompt)));
+}
+
+// A run's screen, after the banner, line by line, is the list that DESCRIPTION tells step by
+// step, with the manual's example names and three records.
+TEST_F(ManualTest, DescriptionListsTheLinesOfARun) {
+  testing::FakeFileSystem files;
+  files.files["KOVRE.CNF"] = "PATHS.LST\r\nAREAS.LST\r\n";
+  files.files["AREAS.LST"] = testing::listing_of({"A", "B", "C"});
+  files.files["PATHS.LST"] = "OLD\r\n";
+  testing::QuietConsole screen;
+  ASSERT_EQ(run::rebuild_path_list(screen.console, files), run::kNormalEnd);
+  Tags lines;
+  for (int row = static_cast<int>(run::kBannerLines) + 1; row <= screen.screen.rows(); ++row) {
+    if (!screen.text(row).empty()) lines.push_back(screen.text(row));
+  }
+  EXPECT_EQ(tags("DESCRIPTION"), lines);
+}
+
+}  // namespace
+}  // namespace kovre
