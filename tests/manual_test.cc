@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -166,7 +167,7 @@ std::map<int, std::string> french_messages() {
   const std::string_view fallback = failure::message_for(failure::error::kUnprintableError);
   std::map<int, std::string> messages;
   for (int number = 1; number <= 255; ++number) {
-    const std::string_view text = failure::message_for(static_cast<failure::ErrorNumber>(number));
+    const std::string_view text = failure::message_for(static_cast<std::uint8_t>(number));
     if (text != fallback || number == failure::error::kUnprintableError) {
       messages[number] = cp850::to_utf8(text);
     }
