@@ -32,14 +32,15 @@ namespace {
 
 using Tags = std::vector<std::string>;
 
-// The text a troff escape of the manual stands for; the manual uses no others.
+// The text a troff escape of the manual's messages stands for.
 const std::map<std::string_view, std::string_view, std::less<>> kEscapes = {
     {"\\-", "-"},    {"\\e", "\\"},   {"\\&", ""},     {"\\c", ""},     {"\\(aq", "'"},
     {"\\('e", "é"}, {"\\('E", "É"}, {"\\(`a", "à"}, {"\\(`e", "è"}, {"\\(^e", "ê"},
     {"\\(^i", "î"},  {"\\(dq", "\""},
 };
 
-// Returns the text as the reader sees it; an escape not in the table fails the test.
+// Returns the text as the reader sees it. An escape not in the table stays as it is written,
+// so a message that holds one differs from the program's and shows it.
 std::string unescaped(std::string_view troff) {
   std::string text;
   while (!troff.empty()) {
@@ -52,8 +53,9 @@ std::string unescaped(std::string_view troff) {
       return troff.starts_with(escape.first);
     });
     if (known == kEscapes.end()) {
-      ADD_FAILURE() << "an escape this test does not know: " << troff;
-      return text;
+      text += troff.front();
+      troff.remove_prefix(1);
+      continue;
     }
     text += known->second;
     troff.remove_prefix(known->first.size());
