@@ -439,25 +439,31 @@ TEST_F(WineRun, AnOlderBackupHeldOpenStopsNoRun) {
 // the path list keeping its spelling on disk; and a refusal changes nothing.
 TEST_F(WineRun, AKilledRotationIsTakenUpAsOnLinux) {
   const std::string listing = testing::listing_record("\\NEXT");
+  constexpr const char* kRotated = "PATHS.LST\r\nAREAS.LST\r\n";
   const struct {
     const char* what;
+    const char* config;
     Files files;
+    int status;
   } kStates[] = {
-      {"the list the backup, the new one cut short",
-       {{"paths.bak", "\\OLD\r\n"}, {"paths.lst+old", "\\OLDER\r\n"}, {"PATHS.LST+new", "\\NE"}}},
-      {"the list set aside", {{"paths.lst+old", "\\OLD\r\n"}}},
-      {"the new list in place, the older backup not yet deleted",
-       {{"paths.lst", "\\NEW\r\n"}, {"paths.bak", "\\OLD\r\n"}, {"paths.lst+old", "\\OLDER\r\n"}}},
-      {"a path list that is kovre.cnf", {{"paths.lst", "\\OLD\r\n"}}},
+      {"the list the backup, the new one cut short", kRotated,
+       {{"paths.bak", "\\OLD\r\n"}, {"paths.lst+old", "\\OLDER\r\n"}, {"PATHS.LST+new", "\\NE"}},
+       0},
+      {"the list set aside", kRotated, {{"paths.lst+old", "\\OLD\r\n"}}, 0},
+      {"the new list in place, the older backup not yet deleted", kRotated,
+       {{"paths.lst", "\\NEW\r\n"}, {"paths.bak", "\\OLD\r\n"}, {"paths.lst+old", "\\OLDER\r\n"}},
+       0},
+      {"a refusal: kovre.cnf named as the path list", "kovre.cnf,AREAS.LST",
+       {{"paths.lst", "\\OLD\r\n"}}, 1},
   };
   int number = 0;
-  for (const auto& state : kStates) {
-    SCOPED_TRACE(state.what);
-    Files files = state.files;
+  for (const auto& [what, config, state, status] : kStates) {
+    SCOPED_TRACE(what);
+    Files files = state;
     files["AREAS.LST"] = listing;
-    files["kovre.cnf"] = number == 3 ? "kovre.cnf,AREAS.LST" : "PATHS.LST\r\nAREAS.LST\r\n";
+    files["kovre.cnf"] = config;
     const Outcome windows_run = expect_same_as_linux("killed" + std::to_string(++number), files);
-    EXPECT_EQ(windows_run.ending.exit, testing::exited(number == 4 ? 1 : 0));
+    EXPECT_EQ(windows_run.ending.exit, testing::exited(status)) << windows_run.ending.output;
   }
 }
 
