@@ -211,6 +211,36 @@ TEST_F(WindowsFileSystemTest, AFileHeldOpenIsDeletedWithItsNameFreeAtOnce) {
   EXPECT_EQ(read_file("paths.bak"), "old");
 }
 
+// Where the file system has no POSIX deletion (Wine has none) and the file held cannot take a
+// name of its own (here another file has it), its name stays until the holder closes it, and
+// the deletion is refused for the holder.
+TEST_F(WindowsFileSystemTest, ADeletionWhoseNameStaysIsRefused) {
+  write_file("probe", "");
+  const HANDLE probe = CreateFileW(L"probe", DELETE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(probe, INVALID_HANDLE_VALUE);
+  FILE_DISPOSITION_INFO_EX posix{FILE_DISPOSITION_FLAG_DELETE |
+                                 FILE_DISPOSITION_FLAG_POSIX_SEMANTICS};
+  // FileDispositionInfoEx, which the headers name only for builds that require Windows 10.
+  const bool posix_deletion = SetFileInformationByHandle(
+      probe, static_cast<FILE_INFO_BY_HANDLE_CLASS>(21), &posix, sizeof posix);
+  CloseHandle(probe);
+  if (posix_deletion) GTEST_SKIP() << "this file system deletes the POSIX way: names go at once";
+  fs::remove("probe");
+  write_file("paths.bak", "older");
+  const HANDLE held = CreateFileW(L"paths.bak", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  BY_HANDLE_FILE_INFORMATION info;
+  ASSERT_TRUE(GetFileInformationByHandle(held, &info));
+  wchar_t taken[64];
+  swprintf(taken, 64, L"kovre+deleted-%08lx%08lx", info.nFileIndexHigh, info.nFileIndexLow);
+  write_file(taken, "someone's");
+  EXPECT_EQ(files_.remove("PATHS.BAK"), error::kPermissionDenied);
+  CloseHandle(held);
+  EXPECT_EQ(entries(), (std::set<std::wstring>{taken}));
+  EXPECT_EQ(read_file(taken), "someone's");
+}
+
 // A reader holds the file open and shares some accesses: the checks, which ask only to read,
 // and the reading itself go on where it shares reading, and are refused where it does not.
 TEST_F(WindowsFileSystemTest, FileHeldByAReaderIsReadWhereItSharesReading) {
