@@ -27,13 +27,14 @@ inline std::string read_file(const std::filesystem::path& path) {
   return std::move(bytes).str();
 }
 
-// A fresh folder in the system's temporary directory, removed with all it holds when this goes.
+// A fresh folder in the system's temporary directory (or in `base`), removed with all it holds
+// when this goes.
 class ScratchFolder {
  public:
-  ScratchFolder() {
+  explicit ScratchFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
     std::random_device seed;
     for (int attempt = 0; attempt < 100; ++attempt) {
-      path_ = std::filesystem::temp_directory_path() / ("kovre-test-" + std::to_string(seed()));
+      path_ = base / ("kovre-test-" + std::to_string(seed()));
       if (std::filesystem::create_directory(path_)) return;
     }
     throw std::runtime_error("no scratch folder could be made");
