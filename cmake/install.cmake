@@ -58,4 +58,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The manual is read with man, which a minimal system lacks.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS man-db)
 set(CPACK_STRIP_FILES ON)
+if(CMAKE_CROSSCOMPILING)
+  # For the target's architecture, with the dependencies found in its sysroot.
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${KOVRE_DEBIAN_ARCHITECTURE})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/debian_cross_depends.cmake.in
+                 ${PROJECT_BINARY_DIR}/debian_cross_depends.cmake @ONLY)
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/debian_cross_depends.cmake)
+endif()
 include(CPack)

@@ -2,10 +2,14 @@
 # Installs the build into a temporary prefix and makes its Debian package in a temporary
 # folder: the files each holds, the installed program's version, a manual that renders and
 # lints without a warning, the packaged program's hardening, and lintian without a tag.
-# Arguments: the build folder, the project's version.
+# Arguments: the build folder, the project's version, the package's Debian architecture, and
+# for a cross build the emulator that runs its program.
 set -euo pipefail
 build=$1
 version=$2
+architecture=$3
+shift 3
+emulator=("$@")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -14,7 +18,8 @@ cmake --install "$build" --prefix "$scratch/prefix" > /dev/null
 installed=$(cd "$scratch/prefix" && find . -type f | sort | tr '\n' ' ')
 [ "$installed" = "./bin/kovre ./share/doc/kovre/changelog.gz ./share/doc/kovre/copyright \
 ./share/lintian/overrides/kovre ./share/man/man1/kovre.1.gz " ] || fail "installed: $installed"
-[ "$("$scratch/prefix/bin/kovre" --version)" = "kovre $version" ] || fail "installed version"
+[ "$("${emulator[@]}" "$scratch/prefix/bin/kovre" --version)" = "kovre $version" ] ||
+  fail "installed version"
 
 # Compressed as Debian's policy asks (gzip -9n), and the manual that was built.
 compressed=$scratch/prefix/share/man/man1/kovre.1.gz
@@ -56,23 +61,25 @@ if len(printf) != 1:
 subprocess.run(["sh", "-c", printf[0]], cwd=sys.argv[2], check=True)
 PYTHON
 status=0
-(cd "$example" && "$scratch/prefix/bin/kovre" > run.log < /dev/null) || status=$?
+(cd "$example" && "${emulator[@]}" "$scratch/prefix/bin/kovre" > run.log < /dev/null) || status=$?
 [ $status -eq 0 ] || fail "the manual's examples: status $status: $(cat "$example/run.log")"
 lines=$(tr -d '\r' < "$example/PATHS.LST" | iconv -f CP850 -t UTF-8 | paste -sd ' ')
 [ "$lines" = 'C:\FILES\A C:\FILES\CAFÉ' ] || fail "the manual's examples made: $lines"
 
 (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" > /dev/null)
-package=$scratch/kovre_${version}_$(dpkg --print-architecture).deb
+package=$scratch/kovre_${version}_${architecture}.deb
 [ -f "$package" ] || fail "no package: $(ls "$scratch")"
-[ "$(dpkg-deb -f "$package" Package Version)" = "Package: kovre
-Version: $version" ] || fail "control: $(dpkg-deb -f "$package")"
+[ "$(dpkg-deb -f "$package" Package Version Architecture)" = "Package: kovre
+Version: $version
+Architecture: $architecture" ] || fail "control: $(dpkg-deb -f "$package")"
 # The maintainer is the project, no person; the libraries the program links are declared,
 # so apt on a clean system pulls them in.
 maintainer=$(dpkg-deb -f "$package" Maintainer)
 [ "$maintainer" = "The KOVRE authors <kovre@kovre.invalid>" ] || fail "maintainer: $maintainer"
 depends=$(dpkg-deb -f "$package" Depends)
 for library in libc6 libstdc++6 libgcc-s1; do
-  [[ ", $depends," == *", $library "* ]] || fail "Depends lacks $library: $depends"
+  [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
+    fail "Depends lacks $library: $depends"
 done
 dpkg-deb --fsys-tarfile "$package" | tar -xOf - ./usr/share/doc/kovre/copyright \
   > "$scratch/copyright"
