@@ -17,15 +17,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 command -v debootstrap > /dev/null || skip "debootstrap is not installed"
 suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 [ -n "$suite" ] || skip "/etc/os-release names no release"
-# The first archive apt's sources give for the release itself (not its updates or security).
-mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2> /dev/null |
-           awk -v suite="$suite" '$1 == "deb" { for (i = 2; i < NF; i++) if ($i !~ /^\[/ &&
-             $(i + 1) == suite) { print $i; exit } }' || true)
-if [ -z "$mirror" ]; then
-  mirror=$(cat /etc/apt/sources.list.d/*.sources 2> /dev/null | awk -v suite="$suite" '
-    /^URIs:/ { uri = $2 } /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == suite) found = uri }
-    /^$/ && found { print found; exit } END { if (found) print found }' | head -n 1 || true)
-fi
+. "$(dirname "$0")/debian_mirror.sh"
+mirror=$(debian_mirror "$suite")
 [ -n "$mirror" ] || skip "apt's sources name no mirror for $suite"
 wget -q -T 15 -t 1 -O /dev/null "$mirror/dists/$suite/Release" ||
   skip "the mirror $mirror cannot be reached"
