@@ -1,6 +1,9 @@
 // The built program run in a temporary folder, standard input from /dev/null and standard
 // output to a file: the files it leaves, its exit status and the text of its screen.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -167,6 +170,38 @@ TEST_F(RunEndToEndTest, AConfigFileWithOneItemIsAFatalErrorThatChangesNothing) {
   EXPECT_NE(ending.output.find("L'entrée dépasse la fin de fichier."), std::string::npos)
       << ending.output;
   EXPECT_EQ(snapshot(), before);
+}
+
+// The listing is only ever read: one that is a running program, which the system lets no one
+// open for writing, is checked and converted like any other, and stays as it was.
+TEST_F(RunEndToEndTest, AListingThatIsARunningProgramIsRead) {
+  const std::string program = read_file("/bin/sleep");
+  if (program.empty()) GTEST_SKIP() << "no /bin/sleep to run";
+  put("kovre.cnf", "paths.lst\r\nareas.lst\r\n");
+  put("areas.lst", program);
+  put("paths.lst", kOldPathList);
+  fs::permissions(folder_.work / "areas.lst", fs::perms(0755));
+  const pid_t running = ::fork();
+  ASSERT_GE(running, 0);
+  if (running == 0) {
+    ::execl((folder_.work / "areas.lst").c_str(), "areas.lst", "30", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const fs::path exe = "/proc/" + std::to_string(running) + "/exe";
+  for (int wait = 0; wait < 500 && fs::read_symlink(exe) != folder_.work / "areas.lst"; ++wait) {
+    ::usleep(10'000);
+  }
+  const Ending ending = run_kovre();
+  ::kill(running, SIGKILL);
+  ::waitpid(running, nullptr, 0);
+  EXPECT_EQ(ending.exit, exited(0)) << ending.output;
+  EXPECT_NE(ending.output.find("* Open AREAS.LST... Ok!\n"), std::string::npos) << ending.output;
+  // The summary leaves what of the last path's status item it does not cover.
+  EXPECT_NE(ending.output.find("\n* " + std::to_string(program.size() / 96) + " directory... Ok!"),
+            std::string::npos)
+      << ending.output;
+  EXPECT_EQ(read_file(folder_.work / "areas.lst"), program);
+  EXPECT_EQ(read_file(folder_.work / "paths.bak"), kOldPathList);
 }
 
 }  // namespace
