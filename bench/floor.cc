@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
     const ssize_t filled = read_block(listing, block.get());
     if (filled < 0) return fail("read", listing_name);
     char* end = lines.get();
-    for (ssize_t offset = 0; offset + static_cast<ssize_t>(kRecordSize) <= filled;
-         offset += kRecordSize) {
+    const auto bytes = static_cast<std::size_t>(filled);
+    for (std::size_t offset = 0; offset + kRecordSize <= bytes; offset += kRecordSize) {
       end = put_line(end, block.get() + offset);
     }
     const auto size = static_cast<std::size_t>(end - lines.get());

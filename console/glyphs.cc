@@ -23,7 +23,7 @@ struct Glyphs {
 
 Glyphs make_glyphs() {
   Glyphs glyphs;
-  for (int byte = 0; byte < 256; ++byte) {
+  for (std::size_t byte = 0; byte < 256; ++byte) {
     char16_t& code_point = glyphs.code_points[byte];
     if (byte < 0x20) {
       code_point = kControlGlyphs[byte];

@@ -57,19 +57,20 @@ void TerminalSurface::set_colour(Colour colour) {
 // Sends the changed stretches of the row; short runs of unchanged cells between changes are
 // sent again rather than paying for a cursor move.
 void TerminalSurface::draw_row(int number, const Row& shown, const Row& row) {
-  constexpr int kRewriteGap = 8;
-  int column = 0;
-  while (column < columns_) {
+  constexpr std::size_t kRewriteGap = 8;
+  const auto columns = static_cast<std::size_t>(columns_);
+  std::size_t column = 0;
+  while (column < columns) {
     if (shown[column] == row[column]) {
       ++column;
       continue;
     }
-    int end = column + 1;
-    for (int unchanged = 0; end < columns_ && unchanged <= kRewriteGap; ++end) {
+    std::size_t end = column + 1;
+    for (std::size_t unchanged = 0; end < columns && unchanged <= kRewriteGap; ++end) {
       unchanged = shown[end] == row[end] ? unchanged + 1 : 0;
     }
     while (shown[end - 1] == row[end - 1]) --end;
-    move_cursor(pending_, number, column + 1);
+    move_cursor(pending_, number, static_cast<int>(column) + 1);
     for (; column < end; ++column) {
       set_colour(row[column].colour);
       pending_ += glyph(row[column].byte);

@@ -39,7 +39,7 @@ constexpr std::pair<std::uint8_t, std::uint8_t> kUpperPairs[] = {
 
 constexpr std::array<std::uint8_t, 256> make_upper_table() {
   std::array<std::uint8_t, 256> table{};
-  for (int byte = 0; byte < 256; ++byte) {
+  for (std::size_t byte = 0; byte < 256; ++byte) {
     table[byte] = static_cast<std::uint8_t>(byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte);
   }
   for (const auto& [small, capital] : kUpperPairs) table[small] = capital;

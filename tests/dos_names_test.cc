@@ -124,7 +124,7 @@ TEST_F(DosNamesTest, MatchesEntriesExactlyFirstThenIgnoringCase) {
 TEST_F(DosNamesTest, ChoosesTheSmallestOfManyCaseVariants) {
   for (int variant = 0; variant < 16; ++variant) {
     std::string entry = "abcd.x";
-    for (int letter = 0; letter < 4; ++letter) {
+    for (std::size_t letter = 0; letter < 4; ++letter) {
       if (variant & (1 << letter)) entry[letter] = static_cast<char>(entry[letter] - 0x20);
     }
     write_file(entry, "");

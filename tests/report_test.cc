@@ -48,7 +48,7 @@ TEST(MessagesTest, EveryNumberHasItsFrenchText) {
     EXPECT_EQ(as_utf8(message_for(c.number)), c.utf8) << "error " << int{c.number};
     listed[c.number] = true;
   }
-  for (int number = 0; number < 256; ++number) {
+  for (std::size_t number = 0; number < 256; ++number) {
     if (listed[number]) continue;
     EXPECT_EQ(message_for(static_cast<ErrorNumber>(number)), "Erreur non imprimable")
         << "error " << number;

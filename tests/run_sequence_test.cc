@@ -442,7 +442,7 @@ TEST_F(RunSequence, ARunThatFailsAfterTheChecksPutsEveryNameBack) {
     std::function<void(FakeFileSystem&)> bring_about;
   };
   const auto failing = [](Call call, int nth, failure::ErrorNumber number) {
-    return [=](FakeFileSystem& files) { files.fail(call, nth, number); };
+    return [=](FakeFileSystem& fake) { fake.fail(call, nth, number); };
   };
   namespace error = failure::error;
   const std::vector<Ending> endings = {
@@ -450,16 +450,16 @@ TEST_F(RunSequence, ARunThatFailsAfterTheChecksPutsEveryNameBack) {
       {"new list not made", failing(Call::kCreateOutput, 1, error::kDiskFull)},
       {"listing not read", failing(Call::kRead, 2, error::kDeviceIoError)},
       {"line not written",
-       [](FakeFileSystem& files) { files.room = std::string_view("C:\\FILES\\A\r\n").size(); }},
+       [](FakeFileSystem& fake) { fake.room = std::string_view("C:\\FILES\\A\r\n").size(); }},
       {"new list not closed", failing(Call::kClose, 1, error::kDeviceIoError)},
       {"new list not renamed",
-       [](FakeFileSystem& files) {
-         files.fail("rename C:\\DATA\\PATHS.LST+new c:\\data\\paths.lst", error::kDeviceIoError);
+       [](FakeFileSystem& fake) {
+         fake.fail("rename C:\\DATA\\PATHS.LST+new c:\\data\\paths.lst", error::kDeviceIoError);
        }},
       {"first rename refused", failing(Call::kRename, 1, error::kPermissionDenied)},
       {"interrupted in the conversion",
-       [](FakeFileSystem& files) {
-         files.before = [](const std::string& call) {
+       [](FakeFileSystem& fake) {
+         fake.before = [](const std::string& call) {
            if (call.starts_with("create_output")) host::detail::pending_signal = SIGTERM;
          };
        }},
@@ -548,30 +548,30 @@ TEST_F(RunSequence, APutBackThatFailsLeavesWhatItCannotMoveAndReportsTheFirstFai
     std::map<std::string, std::string> left;
   } kCases[] = {
       {"new list not removed",
-       [&](FakeFileSystem& files) {
-         files.fail("remove " + kNew, failure::error::kPathFileAccessError);
+       [&](FakeFileSystem& fake) {
+         fake.fail("remove " + kNew, failure::error::kPathFileAccessError);
        },
        {{kPathList, kOldPathList}, {kNew, "C:\\FILES\\A\r\n"}}},
       {"backup not renamed back",
-       [&](FakeFileSystem& files) { files.fail(kRenameBack, failure::error::kPermissionDenied); },
+       [&](FakeFileSystem& fake) { fake.fail(kRenameBack, failure::error::kPermissionDenied); },
        {{kSetAside, kOldPathList}}},
       {"neither",
-       [&](FakeFileSystem& files) {
-         files.fail("remove " + kNew, failure::error::kDeviceIoError);
-         files.fail(kRenameBack, failure::error::kDeviceIoError);
+       [&](FakeFileSystem& fake) {
+         fake.fail("remove " + kNew, failure::error::kDeviceIoError);
+         fake.fail(kRenameBack, failure::error::kDeviceIoError);
        },
        {{kSetAside, kOldPathList}, {kNew, "C:\\FILES\\A\r\n"}}},
       {"a path list made meanwhile",
-       [&](FakeFileSystem& files) {
-         files.before = [&](const std::string& call) {
-           if (call.starts_with("remove " + kNew)) files.files[kPathList] = kIntruder;
+       [&](FakeFileSystem& fake) {
+         fake.before = [&](const std::string& call) {
+           if (call.starts_with("remove " + kNew)) fake.files[kPathList] = kIntruder;
          };
        },
        {{kSetAside, kOldPathList}, {kPathList, kIntruder}}},
       {"old list gone meanwhile",
-       [&](FakeFileSystem& files) {
-         files.before = [&](const std::string& call) {
-           if (call.starts_with("remove " + kNew)) files.files.erase(kSetAside);
+       [&](FakeFileSystem& fake) {
+         fake.before = [&](const std::string& call) {
+           if (call.starts_with("remove " + kNew)) fake.files.erase(kSetAside);
          };
        },
        {}},

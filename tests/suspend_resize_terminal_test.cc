@@ -3,6 +3,7 @@
 // shell's own while the run is stopped, and the screen reads whole when the run ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -92,7 +93,7 @@ TEST_F(SuspendResizeTerminalTest, CtrlZGivesTheTerminalBackAndFgDrawsTheWholeScr
   ASSERT_TRUE(eventually([&] {
     const auto rows = lines_of(server_->capture("shell"));
     return rows.size() >= expected.size() &&
-           std::vector(rows.begin(), rows.begin() + expected.size()) == expected;
+           std::equal(expected.begin(), expected.end(), rows.begin());
   })) << server_->capture("shell");
   long_run.expect_files(testing::LongRunEnd::kFinished);
 }

@@ -24,7 +24,7 @@ struct GlyphTable {
     for (int byte = 0; byte < 256; ++byte) {
       byte_of.emplace(console::glyph(static_cast<std::uint8_t>(byte)), byte);
     }
-    for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t byte = 0; byte < 256; ++byte) {
       first_with_glyph[byte] =
           byte_of.find(console::glyph(static_cast<std::uint8_t>(byte)))->second;
     }
@@ -160,9 +160,9 @@ void TerminalInterpreter::select_graphic_rendition(std::string_view parameters) 
       foreground_ = kNoColour;
       black_background_ = false;
     } else if (*value >= 30 && *value <= 37) {
-      foreground_ = kPcColourOfEcma[*value - 30];
+      foreground_ = kPcColourOfEcma[static_cast<std::size_t>(*value - 30)];
     } else if (*value >= 90 && *value <= 97) {
-      foreground_ = 8 + kPcColourOfEcma[*value - 90];
+      foreground_ = 8 + kPcColourOfEcma[static_cast<std::size_t>(*value - 90)];
     } else if (*value == 40) {
       black_background_ = true;
     } else {

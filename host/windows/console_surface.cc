@@ -49,8 +49,8 @@ class ConsoleSurface final : public console::DrawingSurface {
     if (!window_read()) return;
     const SHORT width = static_cast<SHORT>(window_.Right - window_.Left + 1);
     const SHORT height = static_cast<SHORT>(window_.Bottom - window_.Top + 1);
-    const std::vector<CHAR_INFO> blanks(static_cast<std::size_t>(width) * height,
-                                        cell_info(Cell{}));
+    const std::vector<CHAR_INFO> blanks(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height), cell_info(Cell{}));
     SMALL_RECT area = window_;
     if (!WriteConsoleOutputW(out_, blanks.data(), {width, height}, {0, 0}, &area)) lost();
   }
@@ -173,7 +173,7 @@ class ConsoleSurface final : public console::DrawingSurface {
     }
     const SHORT top = static_cast<SHORT>(window_.Top + number - 1);
     SMALL_RECT area{window_.Left, top, static_cast<SHORT>(window_.Left + columns - 1),
-                    static_cast<SHORT>(top + rows.size() - 1)};
+                    static_cast<SHORT>(top + static_cast<int>(rows.size()) - 1)};
     if (WriteConsoleOutputW(out_, cells_.data(),
                             {static_cast<SHORT>(columns), static_cast<SHORT>(rows.size())},
                             {0, 0}, &area)) {

@@ -140,7 +140,7 @@ std::string WideNames::spelling(const std::string& name) const {
   std::size_t at = parsed.value.drive != '\0' ? 2 : 0;
   if (parsed.value.drive != '\0') path = {static_cast<wchar_t>(parsed.value.drive), L':'};
   for (const std::string& component : parsed.value.components) {
-    while (name[at] == '\\' || name[at] == '/') path += name[at++];
+    while (name[at] == '\\' || name[at] == '/') path += static_cast<wchar_t>(name[at++]);
     cp850::append_utf16(path, component);
     const std::optional<std::wstring> on_disk = name_on_disk(path);
     const std::optional<std::string> as_cp850 =

@@ -4,6 +4,7 @@
 # from here, against this build's kovre.exe.
 add_executable(kovre_unit_tests ${KOVRE_UNIT_TESTS}
   windows/drive_letters_test.cc windows/win32_errors_test.cc windows/windows_file_system_test.cc)
+kovre_warnings(kovre_unit_tests)
 target_link_libraries(kovre_unit_tests PRIVATE
   kovre_test_support kovre_entry GTest::gtest GTest::gtest_main)
 gtest_discover_tests(kovre_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
@@ -11,6 +12,7 @@ gtest_discover_tests(kovre_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 
 
 # A reader in a process of its own, for the Wine tests of files held open by another program.
 add_executable(kovre_hold_file windows/hold_file.cc)
+kovre_warnings(kovre_hold_file)
 # wmain, for the file's name in UTF-16.
 target_link_options(kovre_hold_file PRIVATE -municode)
 
