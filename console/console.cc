@@ -29,12 +29,6 @@ void Console::move_to(int row, int column) {
   display_.changed(screen_);
 }
 
-void Console::write_at(int row, int column, std::string_view text) {
-  screen_.move_to(row, column);
-  screen_.write(text);
-  display_.changed(screen_);
-}
-
 void Console::beep() {
   display_.beep(screen_);
 }

@@ -30,9 +30,8 @@ class Console {
   int cursor_row() const { return screen_.cursor_row(); }
   int cursor_column() const { return screen_.cursor_column(); }
   void move_to(int row, int column);
-  // A move to (row, column) and one item written there, as one write.
-  void write_at(int row, int column, std::string_view text);
-  // write_at of each item in turn, with the screen work the display cannot see left out.
+  // Each item in turn as a move to (row, column) and one write there, with the screen work
+  // the display cannot see left out.
   void write_each_at(int row, int column, const RepeatedItems& items) {
     fold_.write(row, column, items);
   }
@@ -45,7 +44,6 @@ class Console {
     display_.finish(screen_);
   }
   Display& display() { return display_; }
-  const Screen& screen() const { return screen_; }
 
  private:
   Screen& screen_;

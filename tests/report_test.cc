@@ -50,7 +50,7 @@ TEST(MessagesTest, EveryNumberHasItsFrenchText) {
   }
   for (std::size_t number = 0; number < 256; ++number) {
     if (listed[number]) continue;
-    EXPECT_EQ(message_for(static_cast<ErrorNumber>(number)), "Erreur non imprimable")
+    EXPECT_EQ(message_for(static_cast<std::uint8_t>(number)), "Erreur non imprimable")
         << "error " << number;
   }
 }

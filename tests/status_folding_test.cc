@@ -2,7 +2,8 @@
 // display's looks. Whatever the display is shown must be what writing every item in turn
 // gives: the screen and cursor at every look, the rows that scroll off (all of them, or the
 // last ones a terminal keeps), the log of the plain display and the path list. The reference
-// here is the console written record by record, with the summary after it.
+// here is the screen written record by record, the display told of each write, with the
+// summary after it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -113,7 +114,8 @@ struct Case {
   int records;
 };
 
-// Writes the run's last rows above the status row, then calls `write_status` with the console.
+// Writes the run's last rows above the status row, then calls `write_status` with the console
+// and its screen.
 template <typename WriteStatus>
 void run(const Case& item, console::Display& display, WriteStatus write_status) {
   Screen screen(item.rows);
@@ -123,7 +125,7 @@ void run(const Case& item, console::Display& display, WriteStatus write_status) 
   }
   console.set_colour(console::kBrightWhite);
   console.move_to(item.status_row, item.status_column);
-  write_status(console);
+  write_status(console, screen);
   console.finish();
 }
 
@@ -161,7 +163,7 @@ TEST(StatusFolding, EveryLookTheLogAndThePathListAreThoseOfEveryItemWrittenInTur
     const auto folded = [&](console::Display& display) {
       testing::FakeFileSystem files;
       files.files["LISTING"] = listing;
-      run(item, display, [&](console::Console& console) {
+      run(item, display, [&](console::Console& console, Screen&) {
         const auto input = files.open_input("LISTING").value;
         const auto output = files.create_output("PATHS").value;
         const listing::Converted converted = listing::convert(console, *input, *output);
@@ -171,11 +173,13 @@ TEST(StatusFolding, EveryLookTheLogAndThePathListAreThoseOfEveryItemWrittenInTur
       EXPECT_EQ(files.file("PATHS"), path_list) << where;
     };
     const auto record_by_record = [&](console::Display& display) {
-      run(item, display, [&](console::Console& console) {
+      run(item, display, [&](console::Console& console, Screen& screen) {
         for (const std::string& field : listing_fields) {
           std::string status = "* " + trimmed(field);
           status.resize(84, ' ');
-          console.write_at(item.status_row, item.status_column, status);
+          screen.move_to(item.status_row, item.status_column);
+          screen.write(status);
+          display.changed(screen);
         }
         console.move_to(item.status_row, item.status_column);
         console.write("*");
