@@ -33,7 +33,8 @@ void ItemFold::write(int row, int column, const RepeatedItems& items) {
     // Writes the display will not look at fold into the one after them.
     const bool folds = effect_ == Effect::kOverwrites || effect_ == Effect::kScrollsOnce;
     const std::uint64_t unlooked = folds ? display_.writes_unlooked() : 0;
-    const std::size_t writes = unlooked >= count - done ? count - done : unlooked + 1;
+    const std::size_t writes =
+        unlooked >= count - done ? count - done : static_cast<std::size_t>(unlooked) + 1;
     const std::size_t last = done + writes - 1;
     if (effect_ == Effect::kScrollsOnce) skip_scrolling(items, done, writes - 1);
     const std::uint64_t scrolls_before = screen_.scrolls();

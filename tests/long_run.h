@@ -89,7 +89,7 @@ class LongRun {
 
  private:
   // The first lines of the listing's path list, `size` bytes of them.
-  static void expect_lines(const std::string& path_list, std::size_t size) {
+  static void expect_lines(const std::string& path_list, std::uint64_t size) {
     ASSERT_FALSE(path_list.empty());
     EXPECT_EQ(path_list.size(), size);
     // Compared in blocks of lines, which is quick.
