@@ -1,15 +1,16 @@
 // The least a program can do for kovre's job with the same durability, the yardstick of
 // bench/speed.py. It changes the same files with the same flushes: the old backup moved
-// aside, the path list renamed to the backup, the new list written under a temporary name,
-// its data flushed (fdatasync), the temporary name renamed to the path list, the folder
-// flushed (fsync), and only then, the latest a run may, the older backup deleted. In between,
+// aside, the folder flushed (fsync), the path list renamed to the backup, the folder flushed,
+// the new list written under a temporary name, its data flushed (fdatasync), the temporary
+// name renamed to the path list, the folder flushed, and only then, the latest a run may, the
+// older backup deleted: each rename on the disk before the next. In between,
 // the listing is read in blocks of about a mebibyte, each record's path field trimmed of
 // blanks and written with CR LF, the lines of a block handed to the file in one write. No
 // screen, no checks beyond what keeps it honest: any failure ends it with status 1.
 //
 //   kovre_floor [--no-flush | --write-back] LISTING PATH_LIST BACKUP
 //
-// --no-flush leaves out both flushes, to show what they cost; --write-back also starts the
+// --no-flush leaves out every flush, to show what they cost; --write-back also starts the
 // write-back of each block as soon as it is written (sync_file_range), so that the final
 // flush has less to wait for.
 #include <fcntl.h>
@@ -37,7 +38,7 @@ constexpr std::size_t kLinesSize = kRecordsPerBlock * (kFieldSize + 2) + kCopySi
 // The names kovre gives the new list while it is written and the older backup until the new
 // list has its name: both beside the path list.
 constexpr const char* kTemporarySuffix = "+new";
-constexpr const char* kOlderSuffix = "+old";
+constexpr const char* kOlderSuffix = "+bak";
 
 enum class Flush { kNone, kAtEnd, kWriteBack };
 
@@ -86,6 +87,15 @@ std::string folder_of(const std::string& name) {
   return slash == std::string::npos ? "." : name.substr(0, slash + 1);
 }
 
+// Waits until the folder's entries are on the disk; false when that fails.
+bool flush_folder(const std::string& folder_name) {
+  const int folder = ::open(folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  const bool flushed = ::fsync(folder) == 0;
+  ::close(folder);
+  return flushed;
+}
+
 // The flush an option asks for; none when the option is not one of them.
 std::optional<Flush> flush_of(const std::string& option) {
   if (option.empty()) return Flush::kAtEnd;
@@ -111,11 +121,16 @@ int main(int argc, char** argv) {
   const std::string temporary_name = path_list_name + kTemporarySuffix;
   const std::string older_name = path_list_name + kOlderSuffix;
 
+  const std::string folder_name = folder_of(path_list_name);
+  const bool flushing = flush != Flush::kNone;
+
   // There may be no old backup; a path list that cannot be moved is a failure.
   const bool has_older = ::rename(backup_name.c_str(), older_name.c_str()) == 0;
+  if (has_older && flushing && !flush_folder(folder_name)) return fail("flush", folder_name);
   if (::rename(path_list_name.c_str(), backup_name.c_str()) != 0) {
     return fail("rename", path_list_name);
   }
+  if (flushing && !flush_folder(folder_name)) return fail("flush", folder_name);
 
   const int listing = ::open(listing_name.c_str(), O_RDONLY | O_CLOEXEC);
   if (listing < 0) return fail("open", listing_name);
@@ -145,19 +160,13 @@ int main(int argc, char** argv) {
     if (filled < static_cast<ssize_t>(kBlockSize)) break;
   }
   ::close(listing);
-  if (flush != Flush::kNone && ::fdatasync(path_list) != 0) return fail("flush", temporary_name);
+  if (flushing && ::fdatasync(path_list) != 0) return fail("flush", temporary_name);
   if (::close(path_list) != 0) return fail("close", temporary_name);
 
   if (::rename(temporary_name.c_str(), path_list_name.c_str()) != 0) {
     return fail("rename", temporary_name);
   }
-  if (flush != Flush::kNone) {
-    const std::string folder_name = folder_of(path_list_name);
-    const int folder = ::open(folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return fail("open", folder_name);
-    if (::fsync(folder) != 0) return fail("flush", folder_name);
-    ::close(folder);
-  }
+  if (flushing && !flush_folder(folder_name)) return fail("flush", folder_name);
   if (has_older && ::unlink(older_name.c_str()) != 0) return fail("delete", older_name);
   return 0;
 }

@@ -17,20 +17,26 @@ namespace kovre::host {
 
 enum class WorkFile {
   // A new version of the named file, written until it is whole, then renamed to the name.
-  // Named after the name upper-cased, so that every spelling of one name has the same one
-  // (which also holds the lock of that name): PATHS.LST+new.
+  // Named after the name upper-cased, so that every spelling of one name has the same one:
+  // PATHS.LST+new.
   kNewVersion,
-  // A file moved out of the way until the change is done: named after the name as it is
-  // spelt on disk, so its own spelling keeps that one for a later run (paths.lst+old). It is
-  // found by any case.
-  kSetAside,
+  // The named file itself moved out of the way until the change is done (paths.lst+old).
+  kOldListSetAside,
+  // The named file's backup, older than the named file, moved out of the way until the new
+  // version has the name (paths.lst+bak).
+  kOlderBackupSetAside,
 };
+
+// A work file set aside is named after the name as it is spelt on disk, so its own spelling
+// keeps that one for a later run; it is found by any case.
+constexpr bool is_set_aside(WorkFile kind) { return kind != WorkFile::kNewVersion; }
 
 class FileName {
  public:
-  // A named file; so every name is a FileName.
-  FileName(std::string name) : name_(std::move(name)) {}  // NOLINT(runtime/explicit)
-  FileName(const char* name) : name_(name) {}             // NOLINT(runtime/explicit)
+  // A named file as kovre.cnf writes it: found on disk by any case.
+  explicit FileName(std::string name) : name_(std::move(name)) {}
+  // A literal is a name as written.
+  FileName(const char* name) : name_(name) {}  // NOLINT(runtime/explicit)
   FileName(std::string beside, WorkFile kind) : name_(std::move(beside)), kind_(kind) {}
 
   // A name the program made from one spelt as on disk (the backup's, from the path list's):
@@ -46,6 +52,7 @@ class FileName {
   const std::string& name() const { return name_; }
   const std::optional<WorkFile>& work_file() const { return kind_; }
   bool spelt_as_on_disk() const { return spelt_as_on_disk_; }
+  bool is_set_aside() const { return kind_ && host::is_set_aside(*kind_); }
 
   auto operator<=>(const FileName&) const = default;
 
@@ -61,6 +68,14 @@ std::string work_file_part(std::string_view named_part, WorkFile kind);
 // The named file's last part that a work file's name on disk was made from (in code page 850
 // either), or nothing when the work file's name is not one of that kind.
 std::optional<std::string> named_part(std::string_view work_file_part, WorkFile kind);
+
+// A work file's name in DOS form: the name it stands beside with its last part replaced.
+std::string work_file_name(const FileName& work_file);
+
+// The name a work file set aside stands beside, spelt as the work file's last part on disk
+// spells it (`on_disk`, in code page 850; nothing when it is not there): the rule of both
+// hosts, which report only that part.
+std::string spelt_beside(const FileName& set_aside, const std::optional<std::string>& on_disk);
 
 // The longest name a folder entry may have, in bytes on POSIX and UTF-16 units on Windows: a
 // work file whose name would be longer is refused (kBadFileName) before it is made.

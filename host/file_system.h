@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,19 +76,25 @@ class FileSystem {
   virtual ErrorNumber flush_folder(const FileName& name) = 0;
   // Returns the name as the file system spells it: each part that names an existing entry
   // (found by any case) as that entry is spelt, the others as given. For a work file set
-  // aside, the name it stands beside, its last part spelt as the work file's name on disk
-  // spells it.
-  virtual std::string spelling(const FileName& name) = 0;
+  // aside, the name it stands beside so spelt, its last part as the work file's name on disk
+  // spells it (the rule of both hosts, in file_system.cc).
+  std::string spelling(const FileName& name);
 
-  // Takes, without waiting, the lock that keeps two runs from working on the named file at
-  // once, and returns it; returns null when another process holds it. The operating system
-  // drops it when the process ends, so a killed run leaves none. It lives on the named file's
-  // new version (WorkFile::kNewVersion), which it makes empty or finds left by a killed run:
-  // the caller writes that file or removes it, and no other file is made. Only the folder is
-  // looked up, so whatever the lock decides is looked up once it is held. Where the lock
-  // cannot be had (its file cannot be made, a file system without locks, a name too long)
-  // the error is returned and nothing is left.
-  virtual Outcome<std::unique_ptr<Lock>> lock(const std::string& name) = 0;
+  // Takes, without waiting, the lock that keeps two runs from working in the named file's
+  // folder at once, and returns it; returns null when another process holds it. It lives on
+  // nothing a run renames or removes (the folder itself on POSIX, a lock file of its own on
+  // Windows), so it stays put from before the first look at the folder until it is released,
+  // and the operating system drops it when the process ends, so a killed run leaves none.
+  // Only the folder is looked up. Where the lock cannot be had (a folder that cannot be
+  // opened, a file system without locks) the error is returned and nothing is left.
+  virtual Outcome<std::unique_ptr<Lock>> lock(const FileName& name) = 0;
+
+ protected:
+  // The named file's name (no work file) as the file system spells it.
+  virtual std::string spelling_of_named(const std::string& name) = 0;
+  // The last part of a work file's name as it is on disk, in code page 850, or nothing when
+  // it is not there.
+  virtual std::optional<std::string> part_on_disk(const FileName& work_file) = 0;
 };
 
 }  // namespace kovre::host

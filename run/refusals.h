@@ -18,6 +18,7 @@ enum class Refusal {
   kPathListEndsInBak,
   kListingIsPathList,
   kListingIsBackup,
+  kKilledRunUnsettled,
 };
 
 struct RefusalText {
@@ -35,6 +36,7 @@ inline constexpr auto kRefusalTexts = std::to_array<RefusalText>({
     {Refusal::kPathListEndsInBak, "path list name ends in BAK"},
     {Refusal::kListingIsPathList, "listing file is the path list"},
     {Refusal::kListingIsBackup, "listing file is the path list backup"},
+    {Refusal::kKilledRunUnsettled, "files of a killed run left as found"},
 });
 
 constexpr bool in_enumeration_order() {

@@ -14,7 +14,7 @@
 #include "run/backup_name.h"
 #include "run/banner.h"
 #include "run/config_reader.h"
-#include "run/path_list_update.h"
+#include "run/path_list_transaction.h"
 #include "run/refusals.h"
 
 namespace kovre::run {
@@ -47,7 +47,7 @@ struct Names {
 };
 
 // Returns whether the file counts as absent: not there, or of length zero and so deleted.
-bool absent_or_empty_deleted(FileSystem& files, const std::string& name, Site probe_site,
+bool absent_or_empty_deleted(FileSystem& files, const host::FileName& name, Site probe_site,
                              Site delete_site) {
   const std::optional<std::uint64_t> length = files.measure(name).found_or_raise(probe_site);
   if (length && *length != 0) return false;
@@ -64,7 +64,8 @@ void show_banner(Console& console) {
 
 ErrorMessage check_config_file(Console& console, FileSystem& files, const Name& name) {
   console.write("* Open config file... ");
-  if (absent_or_empty_deleted(files, name.written, Site::kConfigProbe, Site::kConfigDelete)) {
+  if (absent_or_empty_deleted(files, host::FileName(name.written), Site::kConfigProbe,
+                              Site::kConfigDelete)) {
     return refusal_line(Refusal::kConfigMissing, name.shown);
   }
   console.write_line("Ok!");
@@ -72,7 +73,8 @@ ErrorMessage check_config_file(Console& console, FileSystem& files, const Name& 
 }
 
 Names read_names(FileSystem& files, const Name& config_name) {
-  const auto config = files.open_input(config_name.written).or_raise(Site::kConfigOpen);
+  const auto config =
+      files.open_input(host::FileName(config_name.written)).or_raise(Site::kConfigOpen);
   ConfigReader reader(*config);
   std::string path_list = reader.read_item(Site::kConfigFirstItem);
   std::string listing = reader.read_item(Site::kConfigSecondItem);
@@ -81,7 +83,7 @@ Names read_names(FileSystem& files, const Name& config_name) {
 
 ErrorMessage check_listing(Console& console, FileSystem& files, const Name& listing) {
   console.write("* Open " + listing.shown + "... ");
-  if (absent_or_empty_deleted(files, listing.written, Site::kListingProbe,
+  if (absent_or_empty_deleted(files, host::FileName(listing.written), Site::kListingProbe,
                               Site::kListingDelete)) {
     return refusal_line(Refusal::kListingMissing, listing.shown);
   }
@@ -89,62 +91,59 @@ ErrorMessage check_listing(Console& console, FileSystem& files, const Name& list
   return std::nullopt;
 }
 
-// The backup's name, shown and as the file system is given it: from the path list's name as
-// the file system spells it, so the backup of an existing paths.lst is paths.bak.
-Name backup_of(FileSystem& files, const Name& path_list) {
-  return {backup_file_name(files.spelling(path_list.written)), backup_name(path_list.shown)};
-}
-
-// An empty path list is removed as the new one takes its name; a full one becomes the backup,
-// the older backup deleted once the new list has its name. A listing or configuration file
-// that is a file the rotation would move or delete, or a backup that is the path list, takes
-// the error exit before anything is touched.
+// An empty path list is set aside until the new one takes its name; a full one becomes the
+// backup, the older backup deleted once the new list has its name. A listing or configuration
+// file that is a file the rotation would move or delete, or a backup that is the path list,
+// takes the error exit before anything is touched.
 ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& names,
-                              PathListUpdate& update) {
+                              PathListTransaction& transaction) {
   const Name& path_list = names.path_list;
   const Name& listing = names.listing;
+  const host::FileName& list = transaction.path_list();
+  const host::FileName listing_file(listing.written);
   // The listing is not empty, so a path list that is the listing would be moved away.
-  if (files.same_file(listing.written, path_list.written)) {
+  if (files.same_file(listing_file, list)) {
     return refusal_line(Refusal::kListingIsPathList, listing.shown);
   }
-  if (files.same_file(std::string(kConfigFileName), path_list.written)) {
+  if (files.same_file(kConfigFileName.data(), list)) {
     return refusal_line(Refusal::kConfigIsPathList, path_list.shown);
   }
   const std::optional<std::uint64_t> length =
-      files.measure(path_list.written).found_or_raise(Site::kPathListProbe);
+      files.measure(list).found_or_raise(Site::kPathListProbe);
   if (!length) return std::nullopt;
   if (*length == 0) {
-    update.replace_empty();
+    transaction.rotate(true);
     return std::nullopt;
   }
-  const Name backup = backup_of(files, path_list);
-  if (backup.shown == path_list.shown) {
+  const std::string backup_shown = backup_name(path_list.shown);
+  if (backup_shown == path_list.shown) {
     return refusal_line(Refusal::kPathListEndsInBak, path_list.shown);
   }
   // A backup that is the path list by another name (a link) would be set aside with it.
-  if (files.same_file(path_list.written, host::FileName::spelt_as_on_disk(backup.written))) {
+  if (files.same_file(list, transaction.backup())) {
     return refusal_line(Refusal::kPathListIsOwnBackup, path_list.shown);
   }
   // Only a rotation deletes the old backup: with no path list to rotate, a listing that is
   // the backup is just read.
-  if (files.same_file(listing.written, host::FileName::spelt_as_on_disk(backup.written))) {
+  if (files.same_file(listing_file, transaction.backup())) {
     return refusal_line(Refusal::kListingIsBackup, listing.shown);
   }
-  update.rotate(backup.written);
-  console.write_line("* Backup... (" + path_list.shown + " to " + backup.shown + ")");
+  transaction.rotate(false);
+  console.write_line("* Backup... (" + path_list.shown + " to " + backup_shown + ")");
   return std::nullopt;
 }
 
 // The new list is written out, closed and given the path list's name before the summary says
 // Ok, so that no failure comes after it.
 void convert_listing(Console& console, FileSystem& files, const Names& names,
-                     PathListUpdate& update) {
-  const auto listing = files.open_input(names.listing.written).or_raise(Site::kListingOpen);
+                     PathListTransaction& transaction) {
+  const auto listing =
+      files.open_input(host::FileName(names.listing.written)).or_raise(Site::kListingOpen);
   const auto path_list =
-      files.create_output(update.new_version()).or_raise(Site::kPathListCreate);
+      files.create_output(transaction.new_version()).or_raise(Site::kPathListCreate);
   const listing::Converted converted = listing::convert(console, *listing, *path_list);
   failure::check(Site::kPathListClose, path_list->close());
-  update.commit();
+  transaction.commit();
   listing::summarise(console, converted);
 }
 
@@ -170,27 +169,27 @@ int rebuild_path_list(Console& console, FileSystem& files) {
     return error_exit(console, *error);
   }
   host::throw_if_interrupted();
-  // Released last, once the old list is back or the new one in place. A lock that cannot be
-  // had is fatal before anything is touched: without it two runs could lose both lists.
-  const auto lock = files.lock(names.path_list.written).or_raise(Site::kPathListLock);
-  if (!lock) {
+  // A lock that cannot be had is fatal before anything is touched: without it two runs could
+  // lose both lists. Whatever the run decides by is looked up from here on, under the lock;
+  // however the run ends from here, the transaction puts every name back unless the new list
+  // has its name, and releases the lock last.
+  PathListTransaction transaction(files, names.path_list.written);
+  if (!transaction.held()) {
     return error_exit(console, refusal_line(Refusal::kPathListInUse, names.path_list.shown));
   }
-  PathListUpdate update(files, names.path_list.written);
-  try {
-    // Every name the rotation decides by is looked up from here on, under the lock.
-    update.finish_killed_run();
-    if (ErrorMessage error = rotate_path_list(console, files, names, update)) {
-      update.put_back();
-      return error_exit(console, *error);
+  if (const auto unsettled = transaction.settle_killed_run()) {
+    std::string found;
+    for (const std::string& name : *unsettled) {
+      if (!found.empty()) found += ' ';
+      found += cp850::upper(name);
     }
-    host::throw_if_interrupted();
-    convert_listing(console, files, names, update);
-  } catch (...) {
-    // A fatal error or an interrupt: the old list goes back before the run ends.
-    update.put_back();
-    throw;
+    return error_exit(console, refusal_line(Refusal::kKilledRunUnsettled, found));
   }
+  if (ErrorMessage error = rotate_path_list(console, files, names, transaction)) {
+    return error_exit(console, *error);
+  }
+  host::throw_if_interrupted();
+  convert_listing(console, files, names, transaction);
   console.write_line("* THE END!");
   return kNormalEnd;
 }

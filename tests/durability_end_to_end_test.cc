@@ -128,8 +128,20 @@ TEST_F(DurabilityTest, TheNewListIsOnTheDiskBeforeItsNameAndTheFolderAfter) {
     if (const auto first_deleted = trace.find("unlink(at)?", "."); first_deleted) {
       EXPECT_GT(*first_deleted, *folder_flushed);
     }
-    EXPECT_EQ(trace.find("unlink(at)?", R"(^(AT_FDCWD, )?"PATHS\.LST\+old"(, 0)?$)").has_value(),
+    EXPECT_EQ(trace.find("unlink(at)?", R"(^(AT_FDCWD, )?"PATHS\.LST\+bak"(, 0)?$)").has_value(),
               folder.backup);
+    // Each rename is on the disk before the next one: the folder is flushed between them.
+    int renames = 0;
+    for (auto rename = trace.find("renameat2", "."); rename;
+         rename = trace.find("renameat2", ".", *rename + 1)) {
+      ++renames;
+      const auto flushed = trace.find("fsync", ".", *rename);
+      ASSERT_TRUE(flushed) << trace[*rename].arguments;
+      if (const auto next = trace.find("renameat2", ".", *rename + 1)) {
+        EXPECT_LT(*flushed, *next) << trace[*rename].arguments;
+      }
+    }
+    EXPECT_EQ(renames, folder.path_list ? 3 : 1);
     EXPECT_EQ(testing::read_file(folder_.work / "PATHS.LST"), "\\A\r\n\\B\r\n");
   }
 }

@@ -59,11 +59,14 @@ class StringInput final : public host::InputFile {
  public:
   explicit StringInput(std::string bytes,
                        std::size_t chunk = std::numeric_limits<std::size_t>::max(),
-                       FailurePlan* plan = nullptr)
-      : bytes_(std::move(bytes)), chunk_(chunk), plan_(plan != nullptr ? plan : &own_plan_) {}
+                       FailurePlan* plan = nullptr,
+                       std::function<ErrorNumber()> failing = nullptr)
+      : bytes_(std::move(bytes)), chunk_(chunk), plan_(plan != nullptr ? plan : &own_plan_),
+        failing_(std::move(failing)) {}
 
   host::Outcome<std::size_t> read(std::span<char> buffer) override {
     if (const ErrorNumber error = plan_->next(Call::kRead)) return {0, error};
+    if (const ErrorNumber error = failing_ ? failing_() : failure::kNoError) return {0, error};
     const std::size_t count = std::min({buffer.size(), chunk_, bytes_.size() - position_});
     std::copy_n(bytes_.data() + position_, count, buffer.data());
     position_ += count;
@@ -79,10 +82,22 @@ class StringInput final : public host::InputFile {
   std::size_t chunk_;
   FailurePlan own_plan_;
   FailurePlan* plan_;
+  std::function<ErrorNumber()> failing_;
 };
 
 // The bytes of each name a power cut could leave.
 using Folder = std::map<std::string, std::string>;
+
+// A folder a power cut could leave: the files by name, and the names that are another name
+// of a file named before them (a link: the first name, then this one).
+struct Disk {
+  Folder files;
+  std::vector<std::pair<std::string, std::string>> links;
+  bool operator==(const Disk&) const = default;
+};
+
+// What a power cut keeps of the folder's changes not yet flushed.
+enum class Persistence { kInOrder, kAnySubset };
 
 class FakeFileSystem final : public host::FileSystem {
  public:
@@ -111,10 +126,17 @@ class FakeFileSystem final : public host::FileSystem {
   // what fits and fails with kDiskFull, as on a real disk.
   std::size_t room = std::numeric_limits<std::size_t>::max();
   FailurePlan plan;
+  // Renames as a link, then an unlink: the hook runs between the two ("unlink FROM").
+  bool rename_by_link = false;
 
   void fail(Call call, int nth, ErrorNumber number) { plan.fail(call, nth, number); }
-  // The call of that log entry fails with the number and changes nothing, each time.
+  // The call of that log entry fails with the number and changes nothing, each time; reads and
+  // writes, which are not logged, by "read NAME" and "write NAME".
   void fail(const std::string& entry, ErrorNumber number) { failing_entries_[entry] = number; }
+  ErrorNumber failing(const std::string& entry) const {
+    const auto found = failing_entries_.find(entry);
+    return found == failing_entries_.end() ? failure::kNoError : found->second;
+  }
   bool exists(const std::string& name) const { return files.contains(find(name)); }
   const std::string& file(const std::string& name) const { return files.at(find(name)); }
   // The names of the files in the folder ("" for the current one), by any spelling of it.
@@ -132,21 +154,71 @@ class FakeFileSystem final : public host::FileSystem {
   }
 
   // What a power cut now could leave, as a disk may: of the folder's changes since it was last
-  // flushed, those up to any one of them (a journal keeps them in order), and of each file
-  // only the bytes it had when it was last flushed (none for a file never flushed). Files the
-  // test put there count as flushed.
-  std::vector<Folder> after_power_cut() {
+  // flushed, those up to any one of them (kInOrder: a journal keeps them in order), or any
+  // subset of them, each whole, applied in order (kAnySubset: all that POSIX promises); and of
+  // each file only the bytes it had when it was last flushed (none for a file never flushed).
+  // Files the test put there count as flushed.
+  std::vector<Disk> after_power_cut(Persistence persistence) {
     track();
-    std::vector<Folder> states;
-    for (const auto& entries : folder_states_) {
-      Folder state;
+    // Each change, as the entries it set (to a file's number) or took away (to none).
+    std::vector<std::map<std::string, std::optional<int>>> changes;
+    for (std::size_t at = 1; at < folder_states_.size(); ++at) {
+      std::map<std::string, std::optional<int>> change;
+      for (const auto& [name, id] : folder_states_[at]) {
+        const auto was = folder_states_[at - 1].find(name);
+        if (was == folder_states_[at - 1].end() || was->second != id) change[name] = id;
+      }
+      for (const auto& [name, id] : folder_states_[at - 1]) {
+        if (!folder_states_[at].contains(name)) change[name] = std::nullopt;
+      }
+      changes.push_back(std::move(change));
+    }
+    std::vector<std::vector<bool>> kept;
+    if (persistence == Persistence::kInOrder) {
+      for (std::size_t count = 0; count <= changes.size(); ++count) {
+        std::vector<bool> prefix(changes.size(), false);
+        std::fill_n(prefix.begin(), count, true);
+        kept.push_back(std::move(prefix));
+      }
+    } else {
+      for (std::size_t subset = 0; subset < (std::size_t{1} << changes.size()); ++subset) {
+        std::vector<bool> chosen(changes.size());
+        for (std::size_t at = 0; at < changes.size(); ++at) chosen[at] = (subset >> at & 1) != 0;
+        kept.push_back(std::move(chosen));
+      }
+    }
+    std::vector<Disk> disks;
+    for (const std::vector<bool>& chosen : kept) {
+      std::map<std::string, int> entries = folder_states_.front();
+      for (std::size_t at = 0; at < changes.size(); ++at) {
+        if (!chosen[at]) continue;
+        for (const auto& [name, id] : changes[at]) {
+          if (id) {
+            entries[name] = *id;
+          } else {
+            entries.erase(name);
+          }
+        }
+      }
+      Disk disk;
+      std::map<int, std::string> first_name;
       for (const auto& [name, id] : entries) {
         const auto flushed = flushed_.find(id);
-        state[name] = flushed == flushed_.end() ? std::string() : flushed->second;
+        disk.files[name] = flushed == flushed_.end() ? std::string() : flushed->second;
+        const auto [named, first] = first_name.try_emplace(id, name);
+        if (!first) disk.links.emplace_back(named->second, name);
       }
-      states.push_back(std::move(state));
+      if (std::find(disks.begin(), disks.end(), disk) == disks.end()) disks.push_back(disk);
     }
-    return states;
+    return disks;
+  }
+
+  // Puts the files a power cut left here, each name of one file as a link.
+  void put(const Disk& disk) {
+    files = disk.files;
+    track();
+    for (const auto& [existing, name] : disk.links) ids_[name] = ids_.at(existing);
+    folder_states_ = {ids_};
   }
 
   host::Outcome<std::uint64_t> measure(const host::FileName& name) override {
@@ -163,7 +235,6 @@ class FakeFileSystem final : public host::FileSystem {
     if (const ErrorNumber error = enter(Call::kRemove, "remove " + logged(name))) return error;
     if (const ErrorNumber error = look_up(name)) return error;
     if (files.erase(resolve(name)) == 0) return failure::error::kFileNotFound;
-    lock_holders_.erase(key(resolve(name)));
     ids_.erase(resolve(name));
     changed_folder();
     return failure::kNoError;
@@ -189,13 +260,27 @@ class FakeFileSystem final : public host::FileSystem {
     const auto source = files.find(resolve(from));
     if (source == files.end()) return failure::error::kFileNotFound;
     if (const ErrorNumber error = look_up(to)) return error;
-    if (files.contains(resolve(to))) return failure::error::kFileAlreadyExists;
-    std::string bytes = std::move(source->second);
+    // Looked up once: with the source gone, the folder may be spelt otherwise.
+    const std::string target = resolve(to);
+    if (files.contains(target)) return failure::error::kFileAlreadyExists;
     const std::string from_name = source->first;
+    if (rename_by_link) {
+      // As a host without a rename that refuses to replace: a second name, the folder flushed,
+      // then the first name goes.
+      files[target] = source->second;
+      ids_[target] = id_of(from_name);
+      changed_folder();
+      folder_states_ = {ids_};
+      if (before) before("unlink " + from_name);
+      files.erase(from_name);
+      ids_.erase(from_name);
+      changed_folder();
+      return failure::kNoError;
+    }
+    std::string bytes = std::move(source->second);
     files.erase(source);
-    lock_holders_.erase(key(resolve(from)));
-    files[resolve(to)] = std::move(bytes);
-    ids_[resolve(to)] = id_of(from_name);
+    files[target] = std::move(bytes);
+    ids_[target] = id_of(from_name);
     ids_.erase(from_name);
     changed_folder();
     return failure::kNoError;
@@ -208,7 +293,9 @@ class FakeFileSystem final : public host::FileSystem {
     if (const ErrorNumber error = look_up(name)) return {nullptr, error};
     const auto found = files.find(resolve(name));
     if (found == files.end()) return {nullptr, failure::error::kFileNotFound};
-    return {std::make_unique<StringInput>(found->second, read_chunk, &plan)};
+    const std::string entry = "read " + logged(name);
+    return {std::make_unique<StringInput>(found->second, read_chunk, &plan,
+                                          [this, entry] { return failing(entry); })};
   }
 
   host::Outcome<std::unique_ptr<host::OutputFile>> create_output(
@@ -231,7 +318,10 @@ class FakeFileSystem final : public host::FileSystem {
     log.push_back("same_file " + logged(a) + " " + logged(b));
     if (a == b) return true;
     if (name_error(a) != failure::kNoError || name_error(b) != failure::kNoError) return false;
-    return files.contains(resolve(a)) && resolve(a) == resolve(b);
+    if (!files.contains(resolve(a)) || !files.contains(resolve(b))) return false;
+    if (resolve(a) == resolve(b)) return true;
+    track();
+    return ids_.at(resolve(a)) == ids_.at(resolve(b));
   }
 
   ErrorNumber flush_folder(const host::FileName& name) override {
@@ -242,35 +332,49 @@ class FakeFileSystem final : public host::FileSystem {
     return failure::kNoError;
   }
 
-  // A file set aside gives the name it stands beside as its own name spells it.
-  std::string spelling(const host::FileName& name) override {
-    const std::string found = resolve(name);
-    if (name.work_file() != host::WorkFile::kSetAside) return found;
-    return host::named_part(found, host::WorkFile::kSetAside).value_or(found);
+  // Logged as "lock NAME", and "unlock NAME" when released; null when a name in
+  // locked_elsewhere or another lock of this file system holds the folder. As on the hosts,
+  // the lock is the folder's, and nothing is made for it.
+  host::Outcome<std::unique_ptr<host::Lock>> lock(const host::FileName& name) override {
+    if (const ErrorNumber error = enter(Call::kLock, "lock " + name.name())) return {nullptr, error};
+    // As on the hosts, only the folder is looked up, and a name whose work files could not be
+    // made is refused.
+    if (const ErrorNumber error = look_up({name.name(), host::WorkFile::kNewVersion})) {
+      return {nullptr, error};
+    }
+    const std::string held = folder_key(name.name());
+    for (const std::string& elsewhere : locked_elsewhere) {
+      if (folder_key(elsewhere) == held) return {nullptr};
+    }
+    if (lock_holders_.contains(held)) return {nullptr};
+    return {std::make_unique<Held>(*this, name.name(), held)};
   }
 
-  // Logged as "lock NAME", and "unlock NAME" when released; null for a name in locked_elsewhere
-  // or one another lock of this file system holds. As on the hosts, the lock lives on the
-  // new version's file, made empty when missing, and holds nothing once that file is renamed
-  // or removed; where that file cannot be made, the lock is that failure.
-  host::Outcome<std::unique_ptr<host::Lock>> lock(const std::string& name) override {
-    if (const ErrorNumber error = enter(Call::kLock, "lock " + name)) return {nullptr, error};
-    if (locked_elsewhere.contains(name)) return {nullptr};
-    const host::FileName temporary(name, host::WorkFile::kNewVersion);
-    if (const ErrorNumber error = look_up(temporary)) return {nullptr, error};
-    const std::string held = key(resolve(temporary));
-    if (lock_holders_.contains(held)) return {nullptr};
-    files.try_emplace(resolve(temporary));
-    return {std::make_unique<Held>(*this, name, held)};
+  // Gives the file a second name, as a hard link does.
+  void link(const std::string& existing, const std::string& name) {
+    track();
+    files[name] = files.at(existing);
+    ids_[name] = ids_.at(existing);
+    changed_folder();
+  }
+
+ protected:
+  std::string spelling_of_named(const std::string& name) override {
+    return resolve(host::FileName(name));
+  }
+  std::optional<std::string> part_on_disk(const host::FileName& work_file) override {
+    const std::string found = resolve(work_file);
+    if (!files.contains(found)) return std::nullopt;
+    return found.substr(folder_part(found).size());
   }
 
  private:
-  // Holds the new version's key while that file keeps its name.
+  // Holds the folder's key.
   class Held final : public host::Lock {
    public:
     Held(FakeFileSystem& files, std::string name, std::string held)
         : files_(files), name_(std::move(name)), held_(std::move(held)), id_(++files.last_lock_) {
-      if (!held_.empty()) files_.lock_holders_[held_] = id_;
+      files_.lock_holders_[held_] = id_;
     }
     ~Held() override {
       files_.log.push_back("unlock " + name_);
@@ -296,6 +400,7 @@ class FakeFileSystem final : public host::FileSystem {
 
     ErrorNumber write(std::string_view bytes) override {
       if (const ErrorNumber error = files_.plan.next(Call::kWrite)) return error;
+      if (const ErrorNumber error = files_.failing("write " + name_)) return error;
       std::string& file = files_.files[name_];
       const std::size_t left = files_.room - std::min(files_.room, file.size());
       const std::size_t fits = std::min(bytes.size(), left);
@@ -417,11 +522,17 @@ class FakeFileSystem final : public host::FileSystem {
     for (const auto& [name, bytes] : files) known_folders_.insert(folder_key(name));
   }
 
-  // The file the program's name means: found once, as a host file system finds it, and then
+  // The file the program's name means: found as a host file system finds it, and once found
   // the same for the rest of the run, even once that file is renamed or deleted.
   std::string resolve(const host::FileName& name) {
     if (name.work_file()) return work_file(find(name.name()), name);
-    return resolved_.try_emplace(name.name(), find(name.name())).first->second;
+    if (const auto known = resolved_.find(name.name()); known != resolved_.end()) {
+      return known->second;
+    }
+    std::string found = find(name.name());
+    // Only a file found is remembered, as on the hosts.
+    if (files.contains(found)) resolved_.emplace(name.name(), found);
+    return found;
   }
 
   // An alias, then a file of exactly that name, then one whose name differs only in case or
@@ -478,7 +589,7 @@ class FakeFileSystem final : public host::FileSystem {
 
   std::map<std::string, ErrorNumber> failing_entries_;
   std::set<std::string> known_folders_;
-  // The key of each temporary file locked, and the lock that holds it.
+  // The key of each folder locked, and the lock that holds it.
   std::map<std::string, int> lock_holders_;
   int last_lock_ = 0;
   // Each name's file, and each file's bytes as last flushed, by its number.

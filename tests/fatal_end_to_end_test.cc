@@ -208,8 +208,8 @@ TEST_F(FatalEndToEndTest, ReadOnlyFileSystemRefusesThePathList) {
   put("AREAS.LST", testing::listing_record("\\A"));
   if (!remount_read_only("RO")) GTEST_SKIP() << "cannot remount read-only: " << mounts_.error();
   const auto before = snapshot();
-  // The lock's file cannot be made, so nothing is tried.
-  expect_report(run_kovre(), "Accès refusé", "0004:0007", "* Open AREAS.LST... Ok!");
+  // The lock needs nothing made; the first rename, the path list set aside, is refused.
+  expect_report(run_kovre(), "Accès refusé", "0004:0002", "* Open AREAS.LST... Ok!");
   EXPECT_EQ(snapshot(), before);
 }
 

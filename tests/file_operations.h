@@ -16,14 +16,14 @@ struct FileOperation {
 
 inline const FileOperation kFileOperations[] = {
     {"measure",
-     [](host::FileSystem& files, const auto& name) { return files.measure(name).error; }},
-    {"remove", [](host::FileSystem& files, const auto& name) { return files.remove(name); }},
+     [](host::FileSystem& files, const auto& name) { return files.measure(host::FileName(name)).error; }},
+    {"remove", [](host::FileSystem& files, const auto& name) { return files.remove(host::FileName(name)); }},
     {"rename",
-     [](host::FileSystem& files, const auto& name) { return files.rename(name, "MOVED"); }},
+     [](host::FileSystem& files, const auto& name) { return files.rename(host::FileName(name), "MOVED"); }},
     {"open_input",
-     [](host::FileSystem& files, const auto& name) { return files.open_input(name).error; }},
+     [](host::FileSystem& files, const auto& name) { return files.open_input(host::FileName(name)).error; }},
     {"create_output",
-     [](host::FileSystem& files, const auto& name) { return files.create_output(name).error; }},
+     [](host::FileSystem& files, const auto& name) { return files.create_output(host::FileName(name)).error; }},
 };
 
 }  // namespace kovre::testing

@@ -47,24 +47,24 @@ TEST(FileRaceTest, ChangeBetweenTwoCallsIsFatal) {
       {"listing gone after its probe", "open_input AREAS.LST",
        [](Files& files) { files.erase("AREAS.LST"); }, error::kFileNotFound, Site::kListingOpen,
        {{"KOVRE.CNF", kConfig}, {"PATHS.BAK", kOlderBackup}, {"PATHS.LST", kOldPathList}}},
-      {"old backup gone between its probe and its setting aside", "rename PATHS.BAK PATHS.LST+old",
+      {"old backup gone between its probe and its setting aside", "rename PATHS.BAK PATHS.LST+bak",
        [](Files& files) { files.erase("PATHS.BAK"); }, error::kFileNotFound,
        Site::kBackupSetAside,
        {{"AREAS.LST", kListing}, {"KOVRE.CNF", kConfig}, {"PATHS.LST", kOldPathList}}},
       {"path list gone before its rename", "rename PATHS.LST PATHS.BAK",
        [](Files& files) { files.erase("PATHS.LST"); }, error::kFileNotFound,
-       Site::kBackupRename,
+       Site::kListToBackup,
        {{"AREAS.LST", kListing}, {"KOVRE.CNF", kConfig}, {"PATHS.BAK", kOlderBackup}}},
       // The refused rename neither replaces the new backup nor loses the path list; the older
       // backup stays set aside, as the intruder has its name.
       {"backup made again before the rename", "rename PATHS.LST PATHS.BAK",
        [](Files& files) { files["PATHS.BAK"] = kIntruder; }, error::kFileAlreadyExists,
-       Site::kBackupRename,
+       Site::kListToBackup,
        {{"AREAS.LST", kListing},
         {"KOVRE.CNF", kConfig},
         {"PATHS.BAK", kIntruder},
         {"PATHS.LST", kOldPathList},
-        {"PATHS.LST+old", kOlderBackup}}},
+        {"PATHS.LST+bak", kOlderBackup}}},
       // The new list gives way to the intruder, and the put-back leaves the backup as it is.
       {"path list made again before the new list takes its name", "rename PATHS.LST+new PATHS.LST",
        [](Files& files) { files["PATHS.LST"] = kIntruder; }, error::kFileAlreadyExists,
@@ -73,7 +73,7 @@ TEST(FileRaceTest, ChangeBetweenTwoCallsIsFatal) {
         {"KOVRE.CNF", kConfig},
         {"PATHS.BAK", kOldPathList},
         {"PATHS.LST", kIntruder},
-        {"PATHS.LST+old", kOlderBackup}}},
+        {"PATHS.LST+bak", kOlderBackup}}},
   };
   for (const Race& race : kRaces) {
     SCOPED_TRACE(race.what);

@@ -176,16 +176,16 @@ TYPED_TEST(FileSystemContract, RotationKeepsThePathListsHostName) {
     SCOPED_TRACE(folder);
     const std::string dos = cp850::upper(folder);
     this->disk_.put(folder + "paths.lst", "old\r\n");
-    EXPECT_EQ(this->files().measure(dos + "PATHS.LST").value, 5u);
-    EXPECT_EQ(this->files().measure(dos + "PATHS.BAK").error, error::kFileNotFound);
-    EXPECT_EQ(this->files().rename(dos + "PATHS.LST", dos + "PATHS.BAK"), kNoError);
+    EXPECT_EQ(this->files().measure(host::FileName(dos + "PATHS.LST")).value, 5u);
+    EXPECT_EQ(this->files().measure(host::FileName(dos + "PATHS.BAK")).error, error::kFileNotFound);
+    EXPECT_EQ(this->files().rename(host::FileName(dos + "PATHS.LST"), host::FileName(dos + "PATHS.BAK")), kNoError);
     const host::FileName temporary(dos + "PATHS.LST", host::WorkFile::kNewVersion);
     Outcome<std::unique_ptr<host::OutputFile>> output = this->files().create_output(temporary);
     ASSERT_EQ(output.error, kNoError);
     EXPECT_EQ(output.value->write("new\r\n"), kNoError);
     EXPECT_EQ(output.value->close(), kNoError);
     EXPECT_EQ(this->entries(folder), (std::set<std::string>{"PATHS.BAK", "PATHS.LST+new"}));
-    EXPECT_EQ(this->files().rename(temporary, dos + "PATHS.LST"), kNoError);
+    EXPECT_EQ(this->files().rename(temporary, host::FileName(dos + "PATHS.LST")), kNoError);
     EXPECT_EQ(this->entries(folder), (std::set<std::string>{"PATHS.BAK", "paths.lst"}));
     EXPECT_EQ(this->disk_.bytes(folder + "PATHS.BAK"), "old\r\n");
     EXPECT_EQ(this->disk_.bytes(folder + "paths.lst"), "new\r\n");
@@ -321,7 +321,7 @@ TYPED_TEST(FileSystemContract, AWorkFilesNameIsMeasuredAsTheFileSystemGetsIt) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    const host::FileName set_aside(c.name, host::WorkFile::kSetAside);
+    const host::FileName set_aside(c.name, host::WorkFile::kOldListSetAside);
     EXPECT_EQ(this->files().measure(set_aside).error,
               c.error == kNoError ? error::kFileNotFound : c.error);
     const host::FileName temporary(c.name, host::WorkFile::kNewVersion);
@@ -333,35 +333,28 @@ TYPED_TEST(FileSystemContract, AWorkFilesNameIsMeasuredAsTheFileSystemGetsIt) {
   EXPECT_TRUE(this->entries().empty());
 }
 
-// One holder at a time for a path list, however it is written: the lock lives on the
-// temporary file, which it makes, and goes with its holder, so nothing stale is left. It does
-// not keep the temporary file from being written, renamed or removed.
-TYPED_TEST(FileSystemContract, APathListIsLockedByOneHolderAtATime) {
+// One holder at a time for a folder, however a name in it is written: the lock is the
+// folder's, made of nothing a run renames or removes, so it stays put while the files in the
+// folder come and go, and goes with its holder. Another folder has a lock of its own.
+TYPED_TEST(FileSystemContract, AFolderIsLockedByOneHolderAtATime) {
   FileSystem& other = this->disk_.other();
+  this->disk_.put("data\\x.lst", "x\r\n");
   std::unique_ptr<host::Lock> held = this->files().lock("PATHS.LST").value;
   ASSERT_NE(held, nullptr);
-  EXPECT_EQ(this->entries(), (std::set<std::string>{"PATHS.LST+new"}));
   EXPECT_EQ(other.lock("paths.lst").value, nullptr);
-  EXPECT_NE(other.lock("OTHER.LST").value, nullptr);
-  held.reset();
-  EXPECT_NE(other.lock("paths.lst").value, nullptr);
-
-  // Renamed into place, the locked file holds the name no longer.
-  held = this->files().lock("PATHS.LST").value;
-  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(other.lock("OTHER.LST").value, nullptr);
+  EXPECT_NE(other.lock("DATA\\PATHS.LST").value, nullptr);
+  // The files in the folder made, renamed and removed under the lock.
   const host::FileName temporary("PATHS.LST", host::WorkFile::kNewVersion);
   Outcome<std::unique_ptr<host::OutputFile>> output = this->files().create_output(temporary);
   ASSERT_EQ(output.error, kNoError);
-  ASSERT_EQ(output.value->write("new\r\n"), kNoError);
   ASSERT_EQ(output.value->close(), kNoError);
   ASSERT_EQ(this->files().rename(temporary, "PATHS.LST"), kNoError);
-  EXPECT_EQ(this->disk_.bytes("PATHS.LST"), "new\r\n");
-  EXPECT_NE(other.lock("PATHS.LST").value, nullptr);
-
+  ASSERT_EQ(this->files().remove("PATHS.LST"), kNoError);
+  EXPECT_EQ(other.lock("paths.lst").value, nullptr);
+  EXPECT_EQ(this->entries("data\\"), (std::set<std::string>{"x.lst"}));
   held.reset();
-  held = this->files().lock("DATA.LST").value;
-  EXPECT_EQ(this->files().remove(host::FileName("DATA.LST", host::WorkFile::kNewVersion)),
-            kNoError);
+  EXPECT_NE(other.lock("paths.lst").value, nullptr);
 }
 
 // A lock that cannot be had is never skipped: the call says why, and nothing is made.
@@ -372,11 +365,11 @@ TYPED_TEST(FileSystemContract, ALockThatCannotBeHadIsItsError) {
   } kCases[] = {
       {"NODIR\\PATHS.LST", error::kPathNotFound},
       {"PATHS|.LST", error::kBadFileName},
-      // Its new version's name would be 259 bytes, past the longest a folder entry takes.
-      {std::string(251, 'A') + ".LST", error::kBadFileName},
+      // Its work files' names would be 256 bytes, past the longest a folder entry takes.
+      {std::string(248, 'A') + ".LST", error::kBadFileName},
   };
   for (const auto& c : kCases) {
-    const Outcome<std::unique_ptr<host::Lock>> lock = this->files().lock(c.name);
+    const Outcome<std::unique_ptr<host::Lock>> lock = this->files().lock(host::FileName(c.name));
     EXPECT_EQ(lock.error, c.number) << c.name;
     EXPECT_EQ(lock.value, nullptr) << c.name;
   }
@@ -384,20 +377,32 @@ TYPED_TEST(FileSystemContract, ALockThatCannotBeHadIsItsError) {
 }
 
 // A file set aside is named after the name as it is given (the run gives it as spelt on
-// disk), is found by any case, and gives that spelling back even once the named file is gone.
+// disk), one name for each role, is found by any case, and gives that spelling back even once
+// the named file is gone.
 TYPED_TEST(FileSystemContract, AFileSetAsideKeepsTheSpellingOfItsName) {
-  this->disk_.put("paths.lst", "old\r\n");
-  ASSERT_EQ(this->files().rename("paths.lst", host::FileName("paths.lst", host::WorkFile::kSetAside)),
-            kNoError);
-  EXPECT_EQ(this->entries(), (std::set<std::string>{"paths.lst+old"}));
-  const host::FileName set_aside("PATHS.LST", host::WorkFile::kSetAside);
-  EXPECT_EQ(this->files().measure(set_aside).value, 5u);
-  EXPECT_EQ(this->files().spelling(set_aside), "paths.lst");
-  EXPECT_EQ(this->files().removal_refusal(set_aside), kNoError);
-  ASSERT_EQ(this->files().rename(set_aside, "PATHS.BAK"), kNoError);
-  EXPECT_EQ(this->entries(), (std::set<std::string>{"PATHS.BAK"}));
-  EXPECT_EQ(this->files().spelling(set_aside), "PATHS.LST");
-  EXPECT_EQ(this->files().removal_refusal(set_aside), error::kFileNotFound);
+  const struct {
+    host::WorkFile kind;
+    const char* name;
+  } kRoles[] = {
+      {host::WorkFile::kOldListSetAside, "paths.lst+old"},
+      {host::WorkFile::kOlderBackupSetAside, "paths.lst+bak"},
+  };
+  for (const auto& role : kRoles) {
+    SCOPED_TRACE(role.name);
+    this->disk_.put("paths.lst", "old\r\n");
+    ASSERT_EQ(this->files().rename("paths.lst", host::FileName("paths.lst", role.kind)),
+              kNoError);
+    EXPECT_EQ(this->entries(), (std::set<std::string>{role.name}));
+    const host::FileName set_aside("PATHS.LST", role.kind);
+    EXPECT_EQ(this->files().measure(set_aside).value, 5u);
+    EXPECT_EQ(this->files().spelling(set_aside), "paths.lst");
+    EXPECT_EQ(this->files().removal_refusal(set_aside), kNoError);
+    ASSERT_EQ(this->files().rename(set_aside, "PATHS.BAK"), kNoError);
+    EXPECT_EQ(this->entries(), (std::set<std::string>{"PATHS.BAK"}));
+    EXPECT_EQ(this->files().spelling(set_aside), "PATHS.LST");
+    EXPECT_EQ(this->files().removal_refusal(set_aside), error::kFileNotFound);
+    ASSERT_EQ(this->files().remove("PATHS.BAK"), kNoError);
+  }
 }
 
 }  // namespace

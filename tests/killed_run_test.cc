@@ -27,27 +27,49 @@ TEST(KilledRotationTest, TheNextRunFinishesOrUndoesTheRotationFirst) {
     const char* what;
     // The folder the killed run left, but kovre.cnf and the listing.
     Folder left;
+    // Names that are another name of a file in `left`: the first name, then this one.
+    std::vector<std::pair<std::string, std::string>> links;
     // The backup after the next run.
     std::string backup;
   } kStates[] = {
       {"killed before the rotation",
-       {{"paths.lst", kOldList}, {"paths.bak", kOlderBackup}, {"PATHS.LST+new", ""}},
+       {{"paths.lst", kOldList}, {"paths.bak", kOlderBackup}, {"PATHS.LST+new", ""}}, {},
        kOldList},
       {"the older backup set aside",
-       {{"paths.lst", kOldList}, {"paths.lst+old", kOlderBackup}, {"PATHS.LST+new", ""}},
+       {{"paths.lst", kOldList}, {"paths.lst+bak", kOlderBackup}, {"PATHS.LST+new", ""}}, {},
        kOldList},
       {"the list the backup, the new one cut short",
-       {{"paths.bak", kOldList}, {"paths.lst+old", kOlderBackup}, {"PATHS.LST+new", kCutShort}},
-       kOldList},
+       {{"paths.bak", kOldList}, {"paths.lst+bak", kOlderBackup}, {"PATHS.LST+new", kCutShort}},
+       {}, kOldList},
       {"the new list in place, the older backup not yet deleted",
-       {{"paths.lst", kNewList}, {"paths.bak", kOldList}, {"paths.lst+old", kOlderBackup}},
+       {{"paths.lst", kNewList}, {"paths.bak", kOldList}, {"paths.lst+bak", kOlderBackup}}, {},
        kNewList},
       {"no older backup: the list set aside, the new one cut short",
-       {{"paths.lst+old", kOldList}, {"PATHS.LST+new", kCutShort}},
-       kOldList},
-      {"the path list and a file set aside, no backup: what was set aside is the backup",
-       {{"paths.lst", kNewList}, {"paths.lst+old", kOldList}},
+       {{"paths.lst+old", kOldList}, {"PATHS.LST+new", kCutShort}}, {}, kOldList},
+      // Whatever else is there: the list set aside goes back to a name that is free.
+      {"the list set aside, and a backup another program put back meanwhile",
+       {{"paths.lst+old", kOldList}, {"paths.bak", kOlderBackup}}, {}, kOldList},
+      {"an empty path list set aside, the new one cut short",
+       {{"paths.lst+old", ""}, {"paths.bak", kOlderBackup}, {"PATHS.LST+new", kCutShort}}, {},
+       kOlderBackup},
+      {"the new list in place, the empty list set aside not yet deleted",
+       {{"paths.lst", kNewList}, {"paths.lst+old", ""}, {"paths.bak", kOlderBackup}}, {},
        kNewList},
+      // A rename made as a link and then an unlink, killed between the two.
+      {"the older backup half set aside",
+       {{"paths.lst", kOldList}, {"paths.bak", kOlderBackup}}, {{"paths.bak", "paths.lst+bak"}},
+       kOldList},
+      {"the list half moved to the backup",
+       {{"paths.lst", kOldList}, {"paths.lst+bak", kOlderBackup}}, {{"paths.lst", "paths.bak"}},
+       kOldList},
+      {"the list half set aside",
+       {{"paths.lst", kOldList}}, {{"paths.lst", "paths.lst+old"}}, kOldList},
+      {"the list set aside half made the backup",
+       {{"paths.lst+old", kOldList}, {"PATHS.LST+new", kNewList}},
+       {{"paths.lst+old", "paths.bak"}}, kOldList},
+      {"the new list half in place",
+       {{"paths.lst", kNewList}, {"paths.bak", kOldList}, {"paths.lst+bak", kOlderBackup}},
+       {{"paths.lst", "PATHS.LST+new"}}, kNewList},
   };
   const std::string listing = listing_of({"\\NEXT"});
   for (const auto& state : kStates) {
@@ -56,16 +78,50 @@ TEST(KilledRotationTest, TheNextRunFinishesOrUndoesTheRotationFirst) {
     files.files = state.left;
     files.files["KOVRE.CNF"] = kConfig;
     files.files["AREAS.LST"] = listing;
+    for (const auto& [existing, name] : state.links) files.link(existing, name);
     QuietConsole screen;
     ASSERT_EQ(run::rebuild_path_list(screen.console, files), run::kNormalEnd);
     EXPECT_EQ(files.files, (Folder{{"KOVRE.CNF", kConfig},
                                    {"AREAS.LST", listing},
                                    {"paths.lst", "\\NEXT\r\n"},
                                    {"paths.bak", state.backup}}));
-    // The screen of a run after a finished one.
-    EXPECT_EQ(screen.text(13), "* Backup... (PATHS.LST to PATHS.BAK)");
-    EXPECT_EQ(screen.text(14), "* 1 directory... Ok!");
-    EXPECT_EQ(screen.text(15), "* THE END!");
+    // The screen of a run after a finished one (or, with an empty path list back, after a
+    // run that found it so).
+    const int first = state.backup == kOlderBackup ? 13 : 14;
+    if (first == 14) {
+      EXPECT_EQ(screen.text(13), "* Backup... (PATHS.LST to PATHS.BAK)");
+    }
+    EXPECT_EQ(screen.text(first), "* 1 directory... Ok!");
+    EXPECT_EQ(screen.text(first + 1), "* THE END!");
+  }
+}
+
+// A state no row of the table fits is left as it is, and the run ends with the error exit that
+// names its files: which of them is the last whole list cannot be told.
+TEST(KilledRotationTest, AStateThatFitsNoRowIsLeftAsItIs) {
+  const struct {
+    const char* what;
+    Folder left;
+    const char* names;
+  } kStates[] = {
+      {"the path list and a full list set aside", {{"paths.lst", kNewList}, {"paths.lst+old", kOldList}},
+       "PATHS.LST PATHS.LST+OLD"},
+      {"both set aside", {{"paths.lst+old", kOldList}, {"paths.lst+bak", kOlderBackup}},
+       "PATHS.LST+OLD PATHS.LST+BAK"},
+      {"the older backup set aside alone", {{"paths.lst+bak", kOlderBackup}}, "PATHS.LST+BAK"},
+  };
+  for (const auto& state : kStates) {
+    SCOPED_TRACE(state.what);
+    FakeFileSystem files;
+    files.files = state.left;
+    files.files["KOVRE.CNF"] = kConfig;
+    files.files["AREAS.LST"] = listing_of({"\\NEXT"});
+    const Folder before = files.files;
+    QuietConsole screen;
+    ASSERT_EQ(run::rebuild_path_list(screen.console, files), run::kErrorExit);
+    EXPECT_EQ(files.files, before);
+    EXPECT_EQ(screen.text(13), std::string("* ERROR: files of a killed run left as found!!! (") +
+                                   state.names + ")");
   }
 }
 
@@ -91,19 +147,26 @@ TEST(KilledRotationTest, KilledJustBeforeTheNewListIsNamedTheBackupStays) {
 // touched, and leaves a state the run after it takes up in its turn.
 TEST(KilledRotationTest, AFinishThatFailsIsTakenUpByTheRunAfter) {
   const Folder left = {{"paths.bak", kOldList},
-                       {"paths.lst+old", kOlderBackup},
+                       {"paths.lst+bak", kOlderBackup},
                        {"PATHS.LST+new", kCutShort},
                        {"KOVRE.CNF", kConfig},
                        {"AREAS.LST", listing_of({"\\NEXT"})}};
-  for (const int failing : {1, 2}) {
-    SCOPED_TRACE(failing);
+  const struct {
+    const char* call;
+    failure::Site site;
+  } kSteps[] = {
+      {"rename paths.bak paths.lst", failure::Site::kListPutBack},
+      {"flush_folder PATHS.LST", failure::Site::kPutBackFlush},
+      {"rename paths.lst+bak paths.bak", failure::Site::kOlderBackupPutBack},
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.call);
     FakeFileSystem files;
     files.files = left;
-    files.fail(Call::kRename, failing, failure::error::kDeviceIoError);
+    files.fail(step.call, failure::error::kDeviceIoError);
     QuietConsole screen;
     testing::expect_fatal([&] { run::rebuild_path_list(screen.console, files); },
-                          failure::error::kDeviceIoError, failure::Site::kKilledRun);
-    EXPECT_FALSE(files.exists("PATHS.LST+new"));
+                          failure::error::kDeviceIoError, step.site);
     FakeFileSystem after;
     after.files = files.files;
     QuietConsole next;
@@ -122,7 +185,7 @@ TEST(KilledRotationTest, AWorkFileOfARunUnderWayIsLeftToIt) {
   files.files = {{"KOVRE.CNF", kConfig},
                  {"AREAS.LST", listing_of({"\\NEXT"})},
                  {"paths.bak", kOldList},
-                 {"paths.lst+old", kOlderBackup}};
+                 {"paths.lst+bak", kOlderBackup}};
   files.locked_elsewhere.insert("PATHS.LST");
   const Folder before = files.files;
   QuietConsole screen;

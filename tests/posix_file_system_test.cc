@@ -116,8 +116,8 @@ TEST_F(PosixFileSystemTest, NamesOverTheSystemsLimitsAreBadNames) {
   std::string long_path;
   for (int i = 0; i < 2100; ++i) long_path += "A\\";
   long_path += "X";
-  EXPECT_EQ(files_.measure(long_component).error, error::kBadFileName);
-  EXPECT_EQ(files_.measure(long_path).error, error::kBadFileName);
+  EXPECT_EQ(files_.measure(host::FileName(long_component)).error, error::kBadFileName);
+  EXPECT_EQ(files_.measure(host::FileName(long_path)).error, error::kBadFileName);
   EXPECT_TRUE(entries().empty());
 }
 

@@ -50,56 +50,77 @@ std::optional<std::string> at(const Folder& folder, const std::string& name) {
   return found == folder.end() ? std::nullopt : std::optional(found->second);
 }
 
-// Runs the program on the files, cutting the power before the call numbered `cut` (from 1);
+// How the disk under the run renames and what it keeps of what was not flushed.
+struct DiskModel {
+  const char* what;
+  Persistence persistence;
+  bool rename_by_link;
+};
+
+const DiskModel kModels[] = {
+    {"changes kept in order", Persistence::kInOrder, false},
+    {"any changes kept", Persistence::kAnySubset, false},
+    {"any changes kept, renames made as a link and an unlink", Persistence::kAnySubset, true},
+};
+
+// Runs the program on the disk, cutting the power before the call numbered `cut` (from 1);
 // returns what the disk could hold then, or nothing when the run ended first.
-std::optional<std::vector<Folder>> cut_power(const Folder& files, int cut) {
-  FakeFileSystem disk;
-  disk.files = files;
+std::optional<std::vector<Disk>> cut_power(const Disk& disk, const DiskModel& model, int cut) {
+  FakeFileSystem files;
+  files.put(disk);
+  files.rename_by_link = model.rename_by_link;
   int calls = 0;
-  std::optional<std::vector<Folder>> left;
-  disk.before = [&](const std::string&) {
+  std::optional<std::vector<Disk>> left;
+  files.before = [&](const std::string&) {
     if (left || ++calls < cut) return;
-    left = disk.after_power_cut();
+    left = files.after_power_cut(model.persistence);
     throw PowerCut{};
   };
   QuietConsole console;
   try {
-    run::rebuild_path_list(console.console, disk);
+    run::rebuild_path_list(console.console, files);
   } catch (const PowerCut&) {
   }
   return left;
 }
 
+// Every disk a power cut at any call of a run on `disk` could leave.
+std::vector<Disk> cuts_of(const Disk& disk, const DiskModel& model) {
+  std::vector<Disk> disks;
+  for (int cut = 1;; ++cut) {
+    std::optional<std::vector<Disk>> left = cut_power(disk, model, cut);
+    if (!left) break;
+    disks.insert(disks.end(), left->begin(), left->end());
+  }
+  return disks;
+}
+
+// The last whole list is never lost nor cut short, whatever a cut leaves; and the next run, of
+// another listing, leaves what a run after a finished one would, even when the power is cut
+// again while it settles what the first left.
 TEST(PowerCutTest, TheLastWholeListOutlivesACutAtEveryStepAndTheNextRunSettlesIt) {
-  for (const Start& start : kStarts) {
-    const Folder before = folder_of(start, "\\NEW");
-    int cuts = 0;
-    for (int cut = 1;; ++cut) {
-      const std::optional<std::vector<Folder>> left = cut_power(before, cut);
-      if (!left) break;
-      ++cuts;
-      for (const Folder& disk : *left) {
-        SCOPED_TRACE(std::string(start.what) + ", cut before call " + std::to_string(cut));
+  for (const DiskModel& model : kModels) {
+    for (const Start& start : kStarts) {
+      SCOPED_TRACE(std::string(model.what) + ", " + start.what);
+      const std::vector<Disk> left = cuts_of({folder_of(start, "\\NEW"), {}}, model);
+      // Every call of a whole run was cut before once.
+      EXPECT_GT(left.size(), 8u);
+      for (const Disk& disk : left) {
+        SCOPED_TRACE(::testing::PrintToString(disk.files));
         // The path list's name holds a whole list, or none.
-        const std::optional<std::string> path_list = at(disk, "PATHS.LST");
+        const std::optional<std::string> path_list = at(disk.files, "PATHS.LST");
         const bool committed = path_list == kNewList;
         if (path_list && !committed) {
           EXPECT_EQ(path_list, start.path_list);
         }
         // The last whole list is somewhere whole: under its name, the backup's, or set aside.
         if (!committed && start.path_list && !start.path_list->empty()) {
-          EXPECT_TRUE(at(disk, "PATHS.LST") == kOldList || at(disk, "PATHS.BAK") == kOldList ||
-                      at(disk, "PATHS.LST+old") == kOldList);
+          EXPECT_TRUE(at(disk.files, "PATHS.LST") == kOldList ||
+                      at(disk.files, "PATHS.BAK") == kOldList ||
+                      at(disk.files, "PATHS.LST+old") == kOldList);
         }
-
-        // The next run, of another listing, leaves what a run after a finished one would.
-        FakeFileSystem next;
-        next.files = disk;
-        next.files["AREAS.LST"] = listing_of({"\\NEXT"});
-        QuietConsole console;
-        ASSERT_EQ(run::rebuild_path_list(console.console, next), run::kNormalEnd);
         Folder expected = {{"KOVRE.CNF", kConfig},
-                           {"AREAS.LST", next.files["AREAS.LST"]},
+                           {"AREAS.LST", listing_of({"\\NEXT"})},
                            {"PATHS.LST", kNextList}};
         if (committed) {
           expected["PATHS.BAK"] = kNewList;
@@ -108,11 +129,40 @@ TEST(PowerCutTest, TheLastWholeListOutlivesACutAtEveryStepAndTheNextRunSettlesIt
         } else if (start.backup) {
           expected["PATHS.BAK"] = *start.backup;
         }
-        EXPECT_EQ(next.files, expected);
+        Disk next = disk;
+        next.files["AREAS.LST"] = listing_of({"\\NEXT"});
+        // The next run, whole.
+        FakeFileSystem whole;
+        whole.put(next);
+        int calls = 0;
+        int calls_before_conversion = 0;
+        whole.before = [&](const std::string& call) {
+          ++calls;
+          if (call.starts_with("create_output") && calls_before_conversion == 0) {
+            calls_before_conversion = calls;
+          }
+        };
+        QuietConsole console;
+        ASSERT_EQ(run::rebuild_path_list(console.console, whole), run::kNormalEnd);
+        EXPECT_EQ(whole.files, expected);
+        // The next run cut in turn before each of its calls until its new list is made (while
+        // it settles what the first left, and rotates): the run after it ends as after a
+        // finished one, with the next list or the list it would have kept as the backup.
+        for (int cut = 1; cut <= calls_before_conversion; ++cut) {
+          const std::optional<std::vector<Disk>> again = cut_power(next, model, cut);
+          ASSERT_TRUE(again);
+          for (const Disk& then : *again) {
+            FakeFileSystem files;
+            files.put(then);
+            QuietConsole after;
+            ASSERT_EQ(run::rebuild_path_list(after.console, files), run::kNormalEnd)
+                << "cut again before call " << cut << ": "
+                << ::testing::PrintToString(then.files);
+            EXPECT_EQ(files.files, expected) << "cut again before call " << cut;
+          }
+        }
       }
     }
-    // Every call of a whole run was cut before once.
-    EXPECT_GT(cuts, 8) << start.what;
   }
 }
 

@@ -63,7 +63,7 @@ TEST(ComposeReportTest, LineForEachError) {
       {{error::kInputPastEnd, Site::kConfigSecondItem},
        "\r\nL'entr\x82" "e d\x82passe la fin de fichier. dans module KOVRE    \x85 l'adresse "
        "0002:0006\r\n"},
-      {{error::kPathFileAccessError, Site::kBackupDelete},
+      {{error::kPathFileAccessError, Site::kBackupRemovable},
        "\r\nErreur de chemin/d'acc\x8As au fichier dans module KOVRE    \x85 l'adresse "
        "0004:0005\r\n"},
       {{error::kOutOfMemory, Site::kMemory},

@@ -232,8 +232,8 @@ TEST_F(RunSequence, ThePathListByItsContentsAndName) {
                          [&](const std::string& entry) { return entry.starts_with(prefix); });
     };
     if (item.status == kErrorExit) {
-      // A beep, the message, a beep; nothing deleted, renamed or written but the new list
-      // (which the lock makes empty) removed.
+      // A beep, the message, a beep; nothing deleted, renamed or written (the put-back's
+      // removal of a new list finds none).
       const std::string_view config = item.config;
       const std::string path_list(config.substr(0, config.find(',')));
       const std::string temporary =
@@ -245,9 +245,9 @@ TEST_F(RunSequence, ThePathListByItsContentsAndName) {
       EXPECT_FALSE(logged("remove ") || logged("rename ") || logged("create_output"));
     } else {
       EXPECT_TRUE(fresh_screen.display.beeps.empty());
-      // An empty file is deleted before the new one is written; a missing one is not made.
-      const std::string_view config = item.config;
-      EXPECT_EQ(logged("remove " + std::string(config.substr(0, config.find(',')))),
+      // An empty file is set aside before the new one is written, and deleted once the new
+      // one has its name; a missing one is not made.
+      EXPECT_EQ(logged("remove " + std::string(item.path_list) + "+old"),
                 item.contents.has_value());
     }
   }
@@ -394,7 +394,7 @@ TEST_F(RunSequence, ARenameRefusedBecauseTheBackupCameBackRaises58) {
       files.files[kBackup] = "C:\\SOMEONE\\ELSE\r\n";
     }
   };
-  testing::expect_fatal([&] { run(); }, failure::error::kFileAlreadyExists, Site::kBackupRename);
+  testing::expect_fatal([&] { run(); }, failure::error::kFileAlreadyExists, Site::kListToBackup);
   EXPECT_EQ(files.file(kPathList), kOldPathList);
 }
 
@@ -406,7 +406,8 @@ TEST_F(RunSequence, ABackupMadeWhileConvertingIsLeftAndTheOldListPutBack) {
   files.before = [&](const std::string& call) {
     if (call.starts_with("create_output")) files.files[kBackup] = intruder;
   };
-  testing::expect_fatal([&] { run(); }, failure::error::kFileAlreadyExists, Site::kBackupRename);
+  testing::expect_fatal([&] { run(); }, failure::error::kFileAlreadyExists,
+                        Site::kSetAsideListToBackup);
   EXPECT_EQ(files.file(kPathList), kOldPathList);
   EXPECT_EQ(files.file(kBackup), intruder);
   EXPECT_EQ(files.files.size(), 4u);
@@ -509,28 +510,24 @@ TEST_F(RunSequence, ARotationThatFailsAtAnyStepPutsEveryNameBack) {
   files.files[kBackup] = "C:\\OLDER\r\n";
   const std::map<std::string, std::string> before = files.files;
   const struct {
-    Call call;
+    const char* call;
     Site site;
   } kSteps[] = {
-      {Call::kRemovalRefusal, Site::kBackupDelete},
-      {Call::kRename, Site::kBackupSetAside},
+      {"removal_refusal C:\\DATA\\PATHS.BAK", Site::kBackupRemovable},
+      {"rename C:\\DATA\\PATHS.BAK C:\\DATA\\PATHS.LST+bak", Site::kBackupSetAside},
+      {"flush_folder c:\\data\\paths.lst", Site::kBackupSetAsideFlush},
+      {"rename c:\\data\\paths.lst C:\\DATA\\PATHS.BAK", Site::kListToBackup},
   };
   for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.call);
     FakeFileSystem fresh;
     fresh.files = before;
-    fresh.fail(step.call, 1, failure::error::kPathFileAccessError);
+    fresh.fail(step.call, failure::error::kPathFileAccessError);
     QuietConsole fresh_screen;
     testing::expect_fatal([&] { run::rebuild_path_list(fresh_screen.console, fresh); },
                           failure::error::kPathFileAccessError, step.site);
     EXPECT_EQ(fresh.files, before);
   }
-  FakeFileSystem fresh;
-  fresh.files = before;
-  fresh.fail("rename c:\\data\\paths.lst C:\\DATA\\PATHS.BAK", failure::error::kDiskFull);
-  QuietConsole fresh_screen;
-  testing::expect_fatal([&] { run::rebuild_path_list(fresh_screen.console, fresh); },
-                        failure::error::kDiskFull, Site::kBackupRename);
-  EXPECT_EQ(fresh.files, before);
 }
 
 // A put-back that cannot be made whole leaves the files it could not move where they are; the
@@ -592,52 +589,94 @@ TEST_F(RunSequence, APutBackThatFailsLeavesWhatItCannotMoveAndReportsTheFirstFai
   }
 }
 
+// Each call that can fail, picked by its log entry, raises its number at its own site. The
+// folder is the typical run's, with a file added or left empty where the call needs one.
 TEST_F(RunSequence, EveryFailureRaisesItsNumberAtItsSite) {
+  namespace error = failure::error;
   struct Case {
     Site site;
-    Call call;
-    int nth;
+    std::string call;
     failure::ErrorNumber number;
-    // Which file of the typical run, or the old backup it lacks, is there and empty, if any.
-    const char* empty = nullptr;
+    // Files there beside the typical run's, with their bytes.
+    std::map<std::string, std::string> added = {};
   };
+  const std::string older = "C:\\OLDER\r\n";
+  const std::map<std::string, std::string> with_backup = {{kBackup, older}};
+  const std::map<std::string, std::string> empty_list = {{kPathList, ""}};
+  const std::string set_aside = "C:\\DATA\\PATHS.LST+old";
+  const std::string backup_aside = "C:\\DATA\\PATHS.LST+bak";
   const std::vector<Case> cases = {
-      {Site::kConfigProbe, Call::kMeasure, 1, failure::error::kPathNotFound},
-      {Site::kConfigDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kConfig},
-      {Site::kConfigOpen, Call::kOpenInput, 1, failure::error::kPermissionDenied},
-      {Site::kConfigRead, Call::kRead, 1, failure::error::kDeviceIoError},
-      {Site::kListingProbe, Call::kMeasure, 2, failure::error::kBadFileName},
-      {Site::kListingDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kListing},
-      {Site::kPathListLock, Call::kLock, 1, failure::error::kDiskFull},
-      // The path list's file set aside by a killed run, looked for first.
-      {Site::kPathListProbe, Call::kMeasure, 3, failure::error::kDeviceIoError},
-      {Site::kPathListProbe, Call::kMeasure, 4, failure::error::kDiskNotReady},
-      {Site::kPathListDelete, Call::kRemove, 1, failure::error::kPathFileAccessError, kPathList},
-      {Site::kBackupProbe, Call::kMeasure, 5, failure::error::kPathFileAccessError},
-      {Site::kBackupDelete, Call::kRemovalRefusal, 1, failure::error::kPathFileAccessError, kBackup},
-      {Site::kBackupSetAside, Call::kRename, 1, failure::error::kDiskFull, kBackup},
-      {Site::kBackupRename, Call::kRename, 1, failure::error::kRenameAcrossDisks},
-      {Site::kListingOpen, Call::kOpenInput, 2, failure::error::kTooManyFiles},
-      {Site::kPathListCreate, Call::kCreateOutput, 1, failure::error::kDiskFull},
-      {Site::kListingRead, Call::kRead, 2, failure::error::kDiskMediaError},
-      {Site::kPathListWrite, Call::kWrite, 1, failure::error::kDeviceFault},
-      {Site::kPathListClose, Call::kClose, 1, failure::error::kDiskFull},
-      // With no older backup the old list becomes the backup just before the new one is named.
-      {Site::kBackupRename, Call::kRename, 2, failure::error::kDeviceIoError},
-      {Site::kPathListRename, Call::kRename, 3, failure::error::kFileAlreadyExists},
-      {Site::kFolderFlush, Call::kFlushFolder, 1, failure::error::kDeviceIoError},
-      // The older backup, deleted once the new list is in place.
-      {Site::kBackupDelete, Call::kRemove, 1, failure::error::kDeviceIoError, kBackup},
+      {Site::kConfigProbe, "measure kovre.cnf", error::kPathNotFound},
+      {Site::kConfigDelete, "remove kovre.cnf", error::kPathFileAccessError, {{kConfig, ""}}},
+      {Site::kConfigOpen, "open_input kovre.cnf", error::kPermissionDenied},
+      {Site::kConfigRead, "read kovre.cnf", error::kDeviceIoError},
+      {Site::kListingProbe, "measure c:\\data\\areas.lst", error::kBadFileName},
+      {Site::kListingDelete, "remove c:\\data\\areas.lst", error::kPathFileAccessError,
+       {{kListing, ""}}},
+      {Site::kPathListLock, "lock c:\\data\\paths.lst", error::kDiskFull},
+      // What a killed run left, looked for first.
+      {Site::kKilledRunListSetAsideProbe, "measure " + set_aside, error::kDeviceIoError},
+      {Site::kKilledRunBackupSetAsideProbe, "measure " + backup_aside, error::kDeviceIoError},
+      {Site::kKilledRunListProbe, "measure C:\\DATA\\PATHS.LST", error::kDiskNotReady,
+       {{backup_aside, older}}},
+      {Site::kKilledRunBackupProbe, "measure C:\\DATA\\PATHS.BAK", error::kDiskNotReady,
+       {{backup_aside, older}}},
+      {Site::kKilledRunLeftoverRemove, "remove " + backup_aside, error::kDeviceIoError,
+       {{backup_aside, older}, {kBackup, older}}},
+      {Site::kOlderBackupPutBack, "rename " + backup_aside + " C:\\DATA\\PATHS.BAK",
+       error::kDeviceIoError, {{backup_aside, older}}},
+      {Site::kPutBackFlush, "flush_folder c:\\data\\paths.lst", error::kDeviceIoError,
+       {{backup_aside, older}}},
+      {Site::kPathListProbe, "measure c:\\data\\paths.lst", error::kDiskNotReady},
+      {Site::kListSetAside, "rename c:\\data\\paths.lst " + set_aside, error::kDiskFull},
+      {Site::kListSetAside, "rename c:\\data\\paths.lst " + set_aside, error::kDiskFull,
+       empty_list},
+      {Site::kListSetAsideFlush, "flush_folder c:\\data\\paths.lst", error::kDeviceIoError},
+      {Site::kBackupProbe, "measure C:\\DATA\\PATHS.BAK", error::kPathFileAccessError},
+      {Site::kBackupRemovable, "removal_refusal C:\\DATA\\PATHS.BAK", error::kPathFileAccessError,
+       with_backup},
+      {Site::kBackupSetAside, "rename C:\\DATA\\PATHS.BAK " + backup_aside, error::kDiskFull,
+       with_backup},
+      {Site::kBackupSetAsideFlush, "flush_folder c:\\data\\paths.lst", error::kDeviceIoError,
+       with_backup},
+      {Site::kListToBackup, "rename c:\\data\\paths.lst C:\\DATA\\PATHS.BAK",
+       error::kRenameAcrossDisks, with_backup},
+      {Site::kListingOpen, "open_input c:\\data\\areas.lst", error::kTooManyFiles},
+      {Site::kPathListCreate, "create_output C:\\DATA\\PATHS.LST+new", error::kDiskFull},
+      {Site::kListingRead, "read c:\\data\\areas.lst", error::kDiskMediaError},
+      {Site::kPathListWrite, "write C:\\DATA\\PATHS.LST+new", error::kDeviceFault},
+      {Site::kPathListClose, "close C:\\DATA\\PATHS.LST+new", error::kDiskFull},
+      {Site::kSetAsideListToBackup, "rename " + set_aside + " C:\\DATA\\PATHS.BAK",
+       error::kDeviceIoError},
+      {Site::kPathListRename, "rename C:\\DATA\\PATHS.LST+new c:\\data\\paths.lst",
+       error::kFileAlreadyExists},
+      {Site::kLeftoverDelete, "remove " + backup_aside, error::kDeviceIoError, with_backup},
+      {Site::kLeftoverDelete, "remove " + set_aside, error::kDeviceIoError, empty_list},
   };
   for (const Case& item : cases) {
+    SCOPED_TRACE(item.call);
     FakeFileSystem fresh;
     fresh.files = files.files;
-    if (item.empty != nullptr) fresh.files[item.empty] = "";
-    fresh.fail(item.call, item.nth, item.number);
+    for (const auto& [name, bytes] : item.added) fresh.files[name] = bytes;
+    fresh.fail(item.call, item.number);
     QuietConsole fresh_screen;
     testing::expect_fatal([&] { run::rebuild_path_list(fresh_screen.console, fresh); }, item.number,
                           item.site, std::to_string(static_cast<std::uint32_t>(item.site)));
   }
+}
+
+// The folder flushes of a rotation, each after its rename, picked by what came just before.
+TEST_F(RunSequence, EachRenameIsFollowedByAFolderFlushThatRaisesAtItsSite) {
+  files.files[kBackup] = "C:\\OLDER\r\n";
+  ASSERT_EQ(run(), kNormalEnd);
+  std::vector<std::string> renames;
+  for (std::size_t at = 0; at < files.log.size(); ++at) {
+    if (!files.log[at].starts_with("rename ")) continue;
+    renames.push_back(files.log[at]);
+    ASSERT_LT(at + 1, files.log.size());
+    EXPECT_EQ(files.log[at + 1], "flush_folder c:\\data\\paths.lst") << files.log[at];
+  }
+  EXPECT_EQ(renames.size(), 3u);
 }
 
 TEST_F(RunSequence, AConfigFileWithoutTwoItemsRaises62) {

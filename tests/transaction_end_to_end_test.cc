@@ -47,8 +47,8 @@ class TransactionTest : public ::testing::Test {
   int runs_ = 0;
 };
 
-// Each refusal takes the error exit before anything is renamed or deleted; the lock's file,
-// made for the run, goes with it.
+// Each refusal takes the error exit before anything is renamed or deleted, and nothing is made
+// for the lock.
 TEST_F(TransactionTest, NamesThatWouldLoseTheOnlyListAreRefused) {
   const std::function<void(const fs::path&)> kNothing = [](const fs::path&) {};
   const struct {
@@ -101,7 +101,7 @@ TEST_F(TransactionTest, AnUnusableNewListNameLeavesTheFolderAsItWas) {
     const char* report;
   } kCases[] = {
       {"a directory", [](const fs::path& at) { fs::create_directory(at); },
-       "Erreur de chemin/d'accès au fichier dans module KOVRE    à l'adresse 0004:0007\n"},
+       "Erreur de chemin/d'accès au fichier dans module KOVRE    à l'adresse 0005:0002\n"},
       {"a read-only file",
        [](const fs::path& at) {
          write_file(at, "");
@@ -162,10 +162,9 @@ TEST_F(TransactionTest, APathListNameAtTheLimitIsRebuiltOrRefusedBeforeAnything)
   }
 }
 
-// A folder its user may enter but not list: names found there exactly work, but a name that
-// would need a match by another case is error 75 before anything is touched, not a second
-// list beside the one spelt otherwise.
-TEST_F(TransactionTest, AFolderThatCannotBeListedFindsOnlyExactNames) {
+// A folder its user may enter but not list cannot be opened, and so not locked: the run ends
+// with error 75 at the lock, before anything is looked up or touched there.
+TEST_F(TransactionTest, AFolderThatCannotBeListedCannotBeLocked) {
   if (::geteuid() != 0) GTEST_SKIP() << "running the program as another user needs root";
   constexpr uid_t kNobody = 65534;
   const fs::path data = folder_.work / "data";
@@ -173,43 +172,24 @@ TEST_F(TransactionTest, AFolderThatCannotBeListedFindsOnlyExactNames) {
                                 "--clear-groups"};
   for (const std::string& word : testing::kovre_command()) as_nobody.push_back(word);
   if (::access(as_nobody[0].c_str(), X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
-  const struct {
-    const char* config;
-    bool backup;
-    int status;
-  } kCases[] = {
-      // The backup's name is made from the path list's as spelt on disk: it needs no match.
-      {"DATA\\paths.lst\r\nAREAS.LST\r\n", false, 0},
-      {"DATA\\paths.lst\r\nAREAS.LST\r\n", true, 0},
-      {"DATA\\PATHS.LST\r\nAREAS.LST\r\n", true, 255},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(std::string(c.config) + (c.backup ? ", a backup" : ""));
-    fs::remove_all(data);
-    put("kovre.cnf", c.config);
-    put("AREAS.LST", testing::listing_record("\\A"));
-    put("data/paths.lst", kOldList);
-    if (c.backup) put("data/paths.bak", kOlderBackup);
-    for (const auto& entry : fs::recursive_directory_iterator(folder_.work)) {
-      ASSERT_EQ(::chown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
-    }
-    ASSERT_EQ(::chown(folder_.work.c_str(), kNobody, kNobody), 0);
-    const auto before = snapshot();
-    // Its owner may enter and write, but not list.
-    fs::permissions(data, fs::perms(0300));
-    const testing::Ending ending = run(as_nobody);
-    fs::permissions(data, fs::perms(0700));
-    EXPECT_EQ(ending.exit, exited(c.status)) << ending.output;
-    if (c.status == 0) {
-      EXPECT_EQ(read_file(data / "paths.lst"), "\\A\r\n");
-      EXPECT_EQ(read_file(data / "paths.bak"), kOldList);
-    } else {
-      EXPECT_TRUE(ending.output.ends_with(
-          "Erreur de chemin/d'accès au fichier dans module KOVRE    à l'adresse 0004:0001\n"))
-          << ending.output;
-      EXPECT_EQ(snapshot(), before);
-    }
+  put("kovre.cnf", "DATA\\paths.lst\r\nAREAS.LST\r\n");
+  put("AREAS.LST", testing::listing_record("\\A"));
+  put("data/paths.lst", kOldList);
+  put("data/paths.bak", kOlderBackup);
+  for (const auto& entry : fs::recursive_directory_iterator(folder_.work)) {
+    ASSERT_EQ(::chown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
   }
+  ASSERT_EQ(::chown(folder_.work.c_str(), kNobody, kNobody), 0);
+  const auto before = snapshot();
+  // Its owner may enter and write, but not list.
+  fs::permissions(data, fs::perms(0300));
+  const testing::Ending ending = run(as_nobody);
+  fs::permissions(data, fs::perms(0700));
+  EXPECT_EQ(ending.exit, exited(255)) << ending.output;
+  EXPECT_TRUE(ending.output.ends_with(
+      "Erreur de chemin/d'accès au fichier dans module KOVRE    à l'adresse 0004:0007\n"))
+      << ending.output;
+  EXPECT_EQ(snapshot(), before);
 }
 
 // Run A is held just before its new list takes its name (the old one set aside, no path list
@@ -245,9 +225,10 @@ TEST_F(TransactionTest, ARunThatWaitedForTheLockSeesTheFolderAsTheRunBeforeLeftI
                                                              {"paths.lst", list}}));
 }
 
-// On a file system with no free inode the lock's file cannot be made: the lock is not skipped,
-// so two runs started together both end before they touch anything, and both lists stay.
-TEST_F(TransactionTest, WithNoFreeInodeTwoRunsAtOnceBothStopBeforeAnything) {
+// On a file system with no free inode the lock needs none, but the new list cannot be made:
+// of two runs started together each ends in use (1) or with that fatal error, and both lists
+// stay.
+TEST_F(TransactionTest, WithNoFreeInodeTwoRunsAtOnceLeaveBothLists) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
   testing::Mounts mounts;
   const fs::path disk = folder_.work / "DISK";
@@ -269,11 +250,13 @@ TEST_F(TransactionTest, WithNoFreeInodeTwoRunsAtOnceBothStopBeforeAnything) {
     testing::Program first(folder_.work, output);
     testing::Program second(folder_.work, output);
     ::close(output);
-    EXPECT_EQ(first.wait(), exited(255));
-    EXPECT_EQ(second.wait(), exited(255));
+    for (testing::Program* program : {&first, &second}) {
+      const auto ending = program->wait();
+      EXPECT_TRUE(ending == exited(1) || ending == exited(255));
+    }
   }
   const testing::Ending one_more = run();
-  EXPECT_TRUE(one_more.output.ends_with("Disque saturé dans module KOVRE    à l'adresse 0004:0007\n"))
+  EXPECT_TRUE(one_more.output.ends_with("Disque saturé dans module KOVRE    à l'adresse 0005:0002\n"))
       << one_more.output;
   EXPECT_EQ(snapshot(), before);
 }

@@ -97,7 +97,12 @@ Outcome<std::string> NameResolver::host_path(const std::string& name, Unlisted u
   const Outcome<Folder> folder = folder_of(name);
   if (folder.error != failure::kNoError) return {.error = folder.error};
   Outcome<std::string> path = entry_in(folder.value.path, folder.value.last_part, unlisted);
-  if (path.error == failure::kNoError) resolved_.emplace(name, path.value);
+  // Only a file found is remembered: a name that found none finds the file that takes it
+  // later (one a killed run's rotation put back), in whatever case it is spelt.
+  struct stat info;
+  if (path.error == failure::kNoError && ::lstat(path.value.c_str(), &info) == 0) {
+    resolved_.emplace(name, path.value);
+  }
   return path;
 }
 

@@ -10,8 +10,8 @@
 namespace kovre::host {
 
 // Finds the host path a name stands for, matching each component to an existing entry
-// regardless of case, and remembers it: a name keeps meaning the same host file for the
-// resolver's whole life, even after that file has been renamed or deleted.
+// regardless of case, and remembers what it found: a name that found a file keeps meaning that
+// host file for the resolver's whole life, even after it has been renamed or deleted.
 class NameResolver {
  public:
   // In a folder that may not be listed, where no exact match is found: kPathFileAccessError,

@@ -144,6 +144,23 @@ Opened open_regular(const std::string& path, std::initializer_list<int> accesses
   return {std::move(file), kNoError};
 }
 
+std::string folder_of(const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  return slash == std::string::npos ? std::string() : host_path.substr(0, slash + 1);
+}
+
+// fsync on the folder (a host path, empty for the current one); 0, or -1 with errno set. A
+// file system that cannot flush a folder by itself (EINVAL) keeps its entries its own way.
+int flush_directory(const std::string& folder) {
+  const Descriptor opened(open_file(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY));
+  if (!opened.is_open()) return -1;
+  int result;
+  do {
+    result = ::fsync(opened.get());
+  } while (result != 0 && errno == EINTR);
+  return result != 0 && errno == EINVAL ? 0 : result;
+}
+
 // Gives the file at from the name to, failing with EEXIST when to exists.
 int rename_without_replacing(const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE
@@ -151,9 +168,10 @@ int rename_without_replacing(const std::string& from, const std::string& to) {
   // Anything but a file system or kernel that cannot refuse to replace is the answer.
   if (errno != EINVAL && errno != ENOSYS) return -1;
 #endif
-  // A second link is never made over an existing name; then the first one goes.
+  // A second link is never made over an existing name; then, once the folder holds it on the
+  // disk, the first one goes, so that no power cut can keep the unlink without the link.
   if (::link(from.c_str(), to.c_str()) != 0) return -1;
-  if (::unlink(from.c_str()) == 0) return 0;
+  if (flush_directory(folder_of(to)) == 0 && ::unlink(from.c_str()) == 0) return 0;
   const int unlink_error = errno;
   ::unlink(to.c_str());
   errno = unlink_error;
@@ -182,36 +200,29 @@ bool same_entry(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-std::string folder_of(const std::string& host_path) {
-  const std::size_t slash = host_path.rfind('/');
-  return slash == std::string::npos ? std::string() : host_path.substr(0, slash + 1);
-}
-
 }  // namespace
 
 PosixFileSystem::PosixFileSystem() { std::signal(SIGXFSZ, SIG_IGN); }
 
-Outcome<std::unique_ptr<Lock>> PosixFileSystem::lock(const std::string& name) {
-  const Outcome<std::string> path = host_path(FileName(name, WorkFile::kNewVersion));
-  if (path.error != kNoError) return {.error = path.error};
-  return lock_named_file(
-      // Read access is enough for flock, and is allowed on a file left read-only.
-      [&] {
-        Descriptor file(open_file(path.value, O_RDONLY | O_CREAT | O_NOFOLLOW));
-        const ErrorNumber error = file.is_open() ? kNoError : failure_on(path.value);
-        return Opened{std::move(file), error};
-      },
-      [](const Descriptor& file) {
-        if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) return LockTry{LockTry::Kind::kTaken};
-        if (errno == EWOULDBLOCK) return LockTry{LockTry::Kind::kHeldByAnother};
-        return LockTry{LockTry::Kind::kFailed, error_for_errno(errno)};
-      },
-      [&](const Descriptor& file) {
-        struct stat opened;
-        struct stat named;
-        return ::fstat(file.get(), &opened) == 0 && ::stat(path.value.c_str(), &named) == 0 &&
-               same_entry(opened, named);
-      });
+// The folder is opened as a directory, which no step of a run renames or removes, and stays
+// open (and locked) until the lock goes.
+Outcome<std::unique_ptr<Lock>> PosixFileSystem::lock(const FileName& name) {
+  const Outcome<NameResolver::Folder> found = NameResolver::folder_of(name.name());
+  if (found.error != kNoError) return {.error = found.error};
+  // A name whose work files could not be made is refused here, before anything is touched.
+  if (!work_files_fit(found.value.last_part)) return {.error = error::kBadFileName};
+  const std::string folder = found.value.path.empty() ? "." : found.value.path;
+  Descriptor opened(open_file(folder, O_RDONLY | O_DIRECTORY));
+  if (!opened.is_open()) return {.error = failure_on(folder)};
+  int result;
+  do {
+    result = ::flock(opened.get(), LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    if (errno == EWOULDBLOCK) return {.value = nullptr};
+    return {.error = error_for_errno(errno)};
+  }
+  return {.value = std::make_unique<FileLock<Descriptor>>(std::move(opened))};
 }
 
 Outcome<std::string> PosixFileSystem::host_path(const FileName& name) {
@@ -226,7 +237,7 @@ Outcome<std::string> PosixFileSystem::host_path(const FileName& name) {
   if (!work_files_fit(folder.value.last_part)) return {.error = error::kBadFileName};
   const std::string part = work_file_part(folder.value.last_part, *name.work_file());
   // One left by another case is found, where the folder may be listed.
-  if (name.work_file() == WorkFile::kSetAside) {
+  if (name.is_set_aside()) {
     return NameResolver::entry_in(folder.value.path, part, NameResolver::Unlisted::kAsGiven);
   }
   return {.value = folder.value.path + cp850::to_utf8(part)};
@@ -323,9 +334,7 @@ Outcome<std::unique_ptr<OutputFile>> PosixFileSystem::create_output(const FileNa
 
 // The host path holds the name's parts at the same places, a "/" for each separator: parts
 // are matched by an upper-casing that keeps their length.
-std::string PosixFileSystem::spelling(const FileName& name) {
-  if (name.work_file() == WorkFile::kSetAside) return spelling_of_set_aside(name);
-  const std::string& dos = name.name();
+std::string PosixFileSystem::spelling_of_named(const std::string& dos) {
   const Outcome<std::string> path = names_.host_path(dos);
   if (path.error != kNoError) return dos;
   std::optional<std::string> spelt = cp850::from_utf8(path.value);
@@ -336,21 +345,11 @@ std::string PosixFileSystem::spelling(const FileName& name) {
   return std::move(*spelt);
 }
 
-// Nothing is looked up for the named file itself: it may be absent, and a name looked up
-// keeps what it found.
-std::string PosixFileSystem::spelling_of_set_aside(const FileName& name) {
-  std::string spelt = name.name();
-  const Outcome<std::string> path = host_path(name);
-  if (path.error != kNoError) return spelt;
-  const std::optional<std::string> on_disk =
-      cp850::from_utf8(path.value.substr(folder_of(path.value).size()));
-  const std::optional<std::string> part =
-      on_disk ? named_part(*on_disk, WorkFile::kSetAside) : std::nullopt;
-  // The last part is matched by an upper-casing that keeps its length.
-  if (part && part->size() <= spelt.size()) {
-    spelt.replace(spelt.size() - part->size(), part->size(), *part);
-  }
-  return spelt;
+std::optional<std::string> PosixFileSystem::part_on_disk(const FileName& work_file) {
+  const Outcome<std::string> path = host_path(work_file);
+  struct stat info;
+  if (path.error != kNoError || ::lstat(path.value.c_str(), &info) != 0) return std::nullopt;
+  return cp850::from_utf8(path.value.substr(folder_of(path.value).size()));
 }
 
 ErrorNumber PosixFileSystem::flush_folder(const FileName& name) {

@@ -23,16 +23,18 @@ class PosixFileSystem final : public FileSystem {
   bool same_file(const FileName& a, const FileName& b) override;
   // fsync on the folder.
   ErrorNumber flush_folder(const FileName& name) override;
-  std::string spelling(const FileName& name) override;
-  // An advisory lock (flock) on the new version, made when missing.
-  Outcome<std::unique_ptr<Lock>> lock(const std::string& name) override;
+  // An advisory lock (flock) on the folder, open as a directory.
+  Outcome<std::unique_ptr<Lock>> lock(const FileName& name) override;
+
+ protected:
+  std::string spelling_of_named(const std::string& name) override;
+  std::optional<std::string> part_on_disk(const FileName& work_file) override;
 
  private:
   // Where a named file or a work file is on the host.
   Outcome<std::string> host_path(const FileName& name);
   // The host path of a file that may be deleted, or why it may not be.
   Outcome<std::string> removable_path(const FileName& name);
-  std::string spelling_of_set_aside(const FileName& name);
 
   NameResolver names_;
 };

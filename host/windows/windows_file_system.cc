@@ -23,8 +23,7 @@ namespace {
 namespace error = failure::error;
 using failure::kNoError;
 
-// Others may read, write, rename and delete a file while it is open here: the temporary file
-// is renamed and removed while its lock is held.
+// Others may read, write, rename and delete a file while it is open here.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // One ReadFile or WriteFile moves at most this much: their counts are 32 bits.
@@ -207,9 +206,11 @@ ErrorNumber delete_now(const std::wstring& path) {
   return renamed || name_is_free(path) ? kNoError : error::kPermissionDenied;
 }
 
-// Windows locks are mandatory: the byte locked lies far past any content, so writing the file
-// through another handle is never refused.
-constexpr DWORD kLockedByteHigh = 0x7FFFFFFF;
+// The folder's lock file: a name no kovre.cnf can give.
+constexpr const wchar_t* kLockFileName = L"kovre+lock";
+// How often a lock file on its way out (ERROR_ACCESS_DENIED: the run that held it has just
+// ended) is waited for, 10 ms each: two seconds in all.
+constexpr int kLockAttempts = 200;
 
 }  // namespace
 
@@ -229,31 +230,25 @@ Outcome<std::wstring> WindowsFileSystem::host_path(const FileName& name) {
   return {.value = folder.value.path + part};
 }
 
-Outcome<std::unique_ptr<Lock>> WindowsFileSystem::lock(const std::string& name) {
-  const Outcome<std::wstring> path = host_path(FileName(name, WorkFile::kNewVersion));
-  if (path.error != kNoError) return {.error = path.error};
-  return lock_named_file(
-      // Read access is enough for a lock, and is allowed on a file left read-only.
-      [&] {
-        WinFile file(CreateFileW(path.value.c_str(), GENERIC_READ, kShareAll, nullptr,
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        const ErrorNumber error = file.is_open() ? kNoError : last_error();
-        return Opened{std::move(file), error};
-      },
-      [](const WinFile& file) {
-        OVERLAPPED at{};
-        at.OffsetHigh = kLockedByteHigh;
-        constexpr DWORD kNoWait = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
-        if (LockFileEx(file.get(), kNoWait, 0, 1, 0, &at)) return LockTry{LockTry::Kind::kTaken};
-        if (GetLastError() == ERROR_LOCK_VIOLATION) {
-          return LockTry{LockTry::Kind::kHeldByAnother};
-        }
-        return LockTry{LockTry::Kind::kFailed, last_error()};
-      },
-      [&](const WinFile& file) {
-        const std::optional<FileIdentity> opened = identity_of(file.get());
-        return opened && opened == identity_of(path.value);
-      });
+// The lock is a file of its own in the folder, opened without sharing, so that no other
+// process can open, rename or delete it while it is held, and deleted as it is closed, when the
+// run ends however it ends. One left by a power cut is opened and goes the same way.
+Outcome<std::unique_ptr<Lock>> WindowsFileSystem::lock(const FileName& name) {
+  const Outcome<WideNames::Folder> folder = WideNames::folder(name.name());
+  if (folder.error != kNoError) return {.error = folder.error};
+  // A name whose work files could not be made is refused here, before anything is touched.
+  if (!work_files_fit(folder.value.last_part)) return {.error = error::kBadFileName};
+  const std::wstring path = folder.value.path + kLockFileName;
+  for (int attempt = 0;; ++attempt) {
+    WinFile file(CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (file.is_open()) return {.value = std::make_unique<FileLock<WinFile>>(std::move(file))};
+    const DWORD code = GetLastError();
+    if (code == ERROR_SHARING_VIOLATION) return {.value = nullptr};
+    // The lock file of a run that has just ended may still be on its way out.
+    if (code != ERROR_ACCESS_DENIED || attempt == kLockAttempts) return {.error = last_error()};
+    Sleep(10);
+  }
 }
 
 Outcome<std::uint64_t> WindowsFileSystem::measure(const FileName& name) {
@@ -376,19 +371,13 @@ ErrorNumber WindowsFileSystem::flush_folder(const FileName& name) {
   return error_for_win32(code);
 }
 
-std::string WindowsFileSystem::spelling(const FileName& name) {
-  if (name.work_file() != WorkFile::kSetAside) return names_.spelling(name.name());
-  std::string spelt = name.name();
-  const Outcome<std::wstring> path = host_path(name);
-  const std::optional<std::string> on_disk =
-      path.error == kNoError ? WideNames::last_part_on_disk(path.value) : std::nullopt;
-  const std::optional<std::string> part =
-      on_disk ? named_part(*on_disk, WorkFile::kSetAside) : std::nullopt;
-  // The last part is matched by an upper-casing that keeps its length.
-  if (part && part->size() <= spelt.size()) {
-    spelt.replace(spelt.size() - part->size(), part->size(), *part);
-  }
-  return spelt;
+std::string WindowsFileSystem::spelling_of_named(const std::string& name) {
+  return names_.spelling(name);
+}
+
+std::optional<std::string> WindowsFileSystem::part_on_disk(const FileName& work_file) {
+  const Outcome<std::wstring> path = host_path(work_file);
+  return path.error == kNoError ? WideNames::last_part_on_disk(path.value) : std::nullopt;
 }
 
 bool WindowsFileSystem::same_file(const FileName& a, const FileName& b) {

@@ -21,9 +21,12 @@ class WindowsFileSystem final : public FileSystem {
   Outcome<std::unique_ptr<OutputFile>> create_output(const FileName& name) override;
   bool same_file(const FileName& a, const FileName& b) override;
   ErrorNumber flush_folder(const FileName& name) override;
-  std::string spelling(const FileName& name) override;
-  // A lock (LockFileEx) on the new version, made when missing.
-  Outcome<std::unique_ptr<Lock>> lock(const std::string& name) override;
+  // The folder's lock file (kovre+lock), opened without sharing and deleted on close.
+  Outcome<std::unique_ptr<Lock>> lock(const FileName& name) override;
+
+ protected:
+  std::string spelling_of_named(const std::string& name) override;
+  std::optional<std::string> part_on_disk(const FileName& work_file) override;
 
  private:
   // Where a named file or a work file is on the host.

@@ -100,11 +100,11 @@ TEST_F(WindowsFileSystemTest, DriveLetterNamesReachTheSameFiles) {
   const std::string folder = dos_folder();
   ASSERT_EQ(folder[1], ':') << folder;
   write_file("paths.lst", "list");
-  EXPECT_EQ(files_.measure(folder + "\\PATHS.LST").value, 4u);
-  EXPECT_EQ(files_.measure(folder + "/paths.lst").value, 4u);
+  EXPECT_EQ(files_.measure(host::FileName(folder + "\\PATHS.LST")).value, 4u);
+  EXPECT_EQ(files_.measure(host::FileName(folder + "/paths.lst")).value, 4u);
   // A drive without a separator stands for that drive's current folder.
-  EXPECT_EQ(files_.measure(folder.substr(0, 2) + "PATHS.LST").value, 4u);
-  EXPECT_TRUE(files_.same_file("PATHS.LST", folder + "\\paths.lst"));
+  EXPECT_EQ(files_.measure(host::FileName(folder.substr(0, 2) + "PATHS.LST")).value, 4u);
+  EXPECT_TRUE(files_.same_file("PATHS.LST", host::FileName(folder + "\\paths.lst")));
   EXPECT_TRUE(files_.same_file(".\\PATHS.LST", "paths.lst"));
   write_file("other.lst", "list");
   EXPECT_FALSE(files_.same_file("PATHS.LST", "OTHER.LST"));
@@ -129,7 +129,7 @@ TEST_F(WindowsFileSystemTest, SpellingFollowsTheDisk) {
   EXPECT_EQ(files_.spelling("data/NEW.LST"), "Data/NEW.LST");
   EXPECT_EQ(files_.spelling(".\\DATA\\X\\Y"), ".\\Data\\X\\Y");
   const std::string folder = dos_folder();
-  EXPECT_EQ(files_.spelling(folder + "\\data\\paths.lst"), folder + "\\Data\\Paths.Lst");
+  EXPECT_EQ(files_.spelling(host::FileName(folder + "\\data\\paths.lst")), folder + "\\Data\\Paths.Lst");
   // A wildcard matches no entry of its own, and a name no host takes stays as given.
   EXPECT_EQ(files_.spelling("DATA\\?.LST"), "Data\\?.LST");
   EXPECT_EQ(files_.spelling("DATA;1"), "DATA;1");
@@ -158,7 +158,7 @@ TEST_F(WindowsFileSystemTest, FlushesTheFolderOfAName) {
       {"A.LST\\PATHS.LST", error::kPathNotFound},
   };
   for (const auto& [name, expected] : kCases) {
-    EXPECT_EQ(files_.flush_folder(name), expected) << name;
+    EXPECT_EQ(files_.flush_folder(host::FileName(name)), expected) << name;
   }
   CloseHandle(held);
   EXPECT_EQ(read_file("a.lst"), "kept");

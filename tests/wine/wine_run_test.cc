@@ -447,11 +447,11 @@ TEST_F(WineRun, AKilledRotationIsTakenUpAsOnLinux) {
     int status;
   } kStates[] = {
       {"the list the backup, the new one cut short", kRotated,
-       {{"paths.bak", "\\OLD\r\n"}, {"paths.lst+old", "\\OLDER\r\n"}, {"PATHS.LST+new", "\\NE"}},
+       {{"paths.bak", "\\OLD\r\n"}, {"paths.lst+bak", "\\OLDER\r\n"}, {"PATHS.LST+new", "\\NE"}},
        0},
       {"the list set aside", kRotated, {{"paths.lst+old", "\\OLD\r\n"}}, 0},
       {"the new list in place, the older backup not yet deleted", kRotated,
-       {{"paths.lst", "\\NEW\r\n"}, {"paths.bak", "\\OLD\r\n"}, {"paths.lst+old", "\\OLDER\r\n"}},
+       {{"paths.lst", "\\NEW\r\n"}, {"paths.bak", "\\OLD\r\n"}, {"paths.lst+bak", "\\OLDER\r\n"}},
        0},
       {"a refusal: kovre.cnf named as the path list", "kovre.cnf,AREAS.LST",
        {{"paths.lst", "\\OLD\r\n"}}, 1},
