@@ -362,14 +362,17 @@ def main():
                     summaries[records] = summary_of(work)
 
     median = {key: statistics.median(values) for key, values in times.items()}
-    print("\n%s cache, median of %d interleaved runs, seconds (min-max)" % (
-        "cold" if args.cold else "warm", args.rounds))
+    # Milliseconds where every run is that short (small listings), so the figures keep digits.
+    scale, unit = (1000, "ms") if max(median.values()) < 0.1 else (1, "seconds")
+    print("\n%s cache, median of %d interleaved runs, %s (min-max)" % (
+        "cold" if args.cold else "warm", args.rounds, unit))
     print("%-20s" % "case" + "".join("%26s" % ("%d records" % records) for records in sizes)
           + ("%12s" % "ns/record" if len(sizes) > 1 else ""))
     for name in names:
         row = "%-20s" % name + "".join(
-            "%26s" % ("%.3f (%.3f-%.3f)" % (median[(records, name)], min(times[(records, name)]),
-                                             max(times[(records, name)])))
+            "%26s" % ("%.3f (%.3f-%.3f)" % (median[(records, name)] * scale,
+                                             min(times[(records, name)]) * scale,
+                                             max(times[(records, name)]) * scale))
             for records in sizes)
         if len(sizes) > 1:
             low, high = sizes[0], sizes[-1]
