@@ -4,6 +4,6 @@ set(KOVRE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources t
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(${KOVRE_GOOGLETEST_SOURCE} googletest EXCLUDE_FROM_ALL SYSTEM)
-# Its warnings are its own, not this project's.
+# Its own build turns on warnings of its own (-Wall among them); they are not this project's.
 target_compile_options(gtest PRIVATE -w)
 target_compile_options(gtest_main PRIVATE -w)
