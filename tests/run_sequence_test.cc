@@ -428,7 +428,7 @@ TEST_F(RunSequence, APathListInUseByAnotherRunIsLeftAlone) {
 // Lines held in a buffer fail only as the new list is closed: before the summary, so that no
 // "Ok!" is shown for a run that fails.
 TEST_F(RunSequence, AFailedCloseEndsTheRunBeforeTheSummary) {
-  files.fail(Call::kClose, 1, failure::error::kDiskFull);
+  files.fail("close C:\\DATA\\PATHS.LST+new", failure::error::kDiskFull);
   testing::expect_fatal([&] { run(); }, failure::error::kDiskFull, Site::kPathListClose);
   EXPECT_EQ(screen.text(kFirstMessageRow + 3), "* C:\\FILES\\C");
   EXPECT_EQ(screen.text(kFirstMessageRow + 4), "");
@@ -441,23 +441,37 @@ TEST_F(RunSequence, ARunThatFailsAfterTheChecksPutsEveryNameBack) {
   struct Ending {
     const char* what;
     std::function<void(FakeFileSystem&)> bring_about;
+    // With no path list, whether the ending comes before the new list has its name.
+    bool with_no_path_list = true;
   };
-  const auto failing = [](Call call, int nth, failure::ErrorNumber number) {
-    return [=](FakeFileSystem& fake) { fake.fail(call, nth, number); };
+  // The calls of those log entries fail; a folder whose run makes none of them is not one
+  // that ending can come to.
+  const auto failing = [](std::vector<std::string> calls, failure::ErrorNumber number) {
+    return [=](FakeFileSystem& fake) {
+      for (const std::string& call : calls) fake.fail(call, number);
+    };
   };
   namespace error = failure::error;
+  const std::string new_list = "C:\\DATA\\PATHS.LST+new";
   const std::vector<Ending> endings = {
-      {"listing not opened", failing(Call::kOpenInput, 2, error::kFileNotFound)},
-      {"new list not made", failing(Call::kCreateOutput, 1, error::kDiskFull)},
-      {"listing not read", failing(Call::kRead, 2, error::kDeviceIoError)},
+      {"listing not opened", failing({"open_input c:\\data\\areas.lst"}, error::kFileNotFound)},
+      {"new list not made", failing({"create_output " + new_list}, error::kDiskFull)},
+      {"listing not read", failing({"read c:\\data\\areas.lst"}, error::kDeviceIoError)},
       {"line not written",
        [](FakeFileSystem& fake) { fake.room = std::string_view("C:\\FILES\\A\r\n").size(); }},
-      {"new list not closed", failing(Call::kClose, 1, error::kDeviceIoError)},
+      {"new list not closed", failing({"close " + new_list}, error::kDeviceIoError)},
       {"new list not renamed",
-       [](FakeFileSystem& fake) {
-         fake.fail("rename C:\\DATA\\PATHS.LST+new c:\\data\\paths.lst", error::kDeviceIoError);
-       }},
-      {"first rename refused", failing(Call::kRename, 1, error::kPermissionDenied)},
+       failing({"rename " + new_list + " c:\\data\\paths.lst"}, error::kDeviceIoError)},
+      // Whichever the run makes first: the path list or the older backup set aside, or with
+      // neither, the new list's rename.
+      {"first rename refused",
+       failing({"rename c:\\data\\paths.lst C:\\DATA\\PATHS.LST+old",
+                "rename C:\\DATA\\PATHS.BAK C:\\DATA\\PATHS.LST+bak",
+                "rename " + new_list + " c:\\data\\paths.lst"},
+               error::kPermissionDenied)},
+      // With no path list the first flush is the one after the new list has its name.
+      {"the folder not flushed after the first rename",
+       failing({"flush_folder c:\\data\\paths.lst"}, error::kDeviceIoError), false},
       {"interrupted in the conversion",
        [](FakeFileSystem& fake) {
          fake.before = [](const std::string& call) {
@@ -478,6 +492,7 @@ TEST_F(RunSequence, ARunThatFailsAfterTheChecksPutsEveryNameBack) {
   };
   for (const Ending& ending : endings) {
     for (const auto& folder : kFolders) {
+      if (folder.path_list == nullptr && !ending.with_no_path_list) continue;
       SCOPED_TRACE(std::string(ending.what) + ", " + folder.what);
       FakeFileSystem fresh;
       fresh.files[kConfig] = files.files[kConfig];
@@ -502,6 +517,46 @@ TEST_F(RunSequence, ARunThatFailsAfterTheChecksPutsEveryNameBack) {
       EXPECT_EQ(fresh.log.end()[-2], "flush_folder c:\\data\\paths.lst");
       EXPECT_EQ(fresh_screen.text(kFirstMessageRow + 4), "");
     }
+  }
+}
+
+// Once the new list has its name, a failure still ends the run fatally, without the summary,
+// and leaves the new list in place, the old one its backup and the older backup set aside:
+// the state the next run finishes, which it does.
+TEST_F(RunSequence, AFailureAfterTheNewListHasItsNameLeavesItInPlaceForTheNextRun) {
+  const std::string older = "C:\\OLDER\r\n";
+  const struct {
+    const char* call;
+    Site site;
+  } kCalls[] = {
+      {"flush_folder c:\\data\\paths.lst", Site::kFolderFlush},
+      {"remove C:\\DATA\\PATHS.LST+bak", Site::kLeftoverDelete},
+  };
+  for (const auto& call : kCalls) {
+    SCOPED_TRACE(call.call);
+    FakeFileSystem fresh;
+    fresh.files = files.files;
+    fresh.files[kBackup] = older;
+    // Only the call after the new list's rename fails.
+    bool renamed = false;
+    fresh.before = [&](const std::string& entry) {
+      if (entry == "rename C:\\DATA\\PATHS.LST+new c:\\data\\paths.lst") renamed = true;
+      if (renamed && entry == call.call) fresh.fail(call.call, failure::error::kDeviceIoError);
+    };
+    QuietConsole fresh_screen;
+    testing::expect_fatal([&] { run::rebuild_path_list(fresh_screen.console, fresh); },
+                          failure::error::kDeviceIoError, call.site);
+    EXPECT_EQ(fresh_screen.text(kFirstMessageRow + 3), "* C:\\FILES\\C");
+    EXPECT_EQ(fresh.file(kPathList), kNewPathList);
+    EXPECT_EQ(fresh.file(kBackup), kOldPathList);
+    EXPECT_EQ(fresh.file("C:\\DATA\\PATHS.LST+bak"), older);
+
+    FakeFileSystem next;
+    next.files = fresh.files;
+    QuietConsole next_screen;
+    ASSERT_EQ(run::rebuild_path_list(next_screen.console, next), kNormalEnd);
+    EXPECT_EQ(next.files.size(), 4u);
+    EXPECT_EQ(next.file(kBackup), kNewPathList);
   }
 }
 

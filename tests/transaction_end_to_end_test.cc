@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -259,6 +260,29 @@ TEST_F(TransactionTest, WithNoFreeInodeTwoRunsAtOnceLeaveBothLists) {
   EXPECT_TRUE(one_more.output.ends_with("Disque saturé dans module KOVRE    à l'adresse 0005:0002\n"))
       << one_more.output;
   EXPECT_EQ(snapshot(), before);
+}
+
+// An empty path list is set aside like a full one, so one that goes back after a failed run is
+// the same file: its owner and mode stay, where one made again would be the run's.
+TEST_F(TransactionTest, AnEmptyPathListThatGoesBackKeepsItsOwnerAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving the path list another owner needs root";
+  constexpr uid_t kNobody = 65534;
+  put("kovre.cnf", kConfig);
+  put("AREAS.LST", testing::listing_record("\\A"));
+  put("PATHS.LST", "");
+  ASSERT_EQ(::chown((folder_.work / "PATHS.LST").c_str(), kNobody, kNobody), 0);
+  fs::permissions(folder_.work / "PATHS.LST", fs::perms(0600));
+  const auto before = snapshot();
+  // No byte may be written: the new list fails, after the empty list was set aside.
+  const testing::Ending ending = testing::run_program(
+      folder_.work, folder_.root / "run.txt", testing::Limits{.file_size = 0});
+  EXPECT_EQ(ending.exit, exited(255)) << ending.output;
+  EXPECT_EQ(snapshot(), before);
+  struct stat info;
+  ASSERT_EQ(::stat((folder_.work / "PATHS.LST").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kNobody);
+  EXPECT_EQ(info.st_gid, kNobody);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 }  // namespace
