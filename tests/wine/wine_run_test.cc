@@ -436,7 +436,8 @@ TEST_F(WineRun, AnOlderBackupHeldOpenStopsNoRun) {
 }
 
 // What a run killed in the middle of its rotation leaves is finished or undone as on Linux,
-// the path list keeping its spelling on disk; and a refusal changes nothing.
+// the path list keeping its spelling on disk; a state no row of the manual's table knows is
+// left as found, and a refusal changes nothing.
 TEST_F(WineRun, AKilledRotationIsTakenUpAsOnLinux) {
   const std::string listing = testing::listing_record("\\NEXT");
   constexpr const char* kRotated = "PATHS.LST\r\nAREAS.LST\r\n";
@@ -446,6 +447,8 @@ TEST_F(WineRun, AKilledRotationIsTakenUpAsOnLinux) {
     Files files;
     int status;
   } kStates[] = {
+      {"the older backup set aside", kRotated,
+       {{"paths.lst", "\\OLD\r\n"}, {"paths.lst+bak", "\\OLDER\r\n"}}, 0},
       {"the list the backup, the new one cut short", kRotated,
        {{"paths.bak", "\\OLD\r\n"}, {"paths.lst+bak", "\\OLDER\r\n"}, {"PATHS.LST+new", "\\NE"}},
        0},
@@ -453,6 +456,10 @@ TEST_F(WineRun, AKilledRotationIsTakenUpAsOnLinux) {
       {"the new list in place, the older backup not yet deleted", kRotated,
        {{"paths.lst", "\\NEW\r\n"}, {"paths.bak", "\\OLD\r\n"}, {"paths.lst+bak", "\\OLDER\r\n"}},
        0},
+      {"left as found: the path list beside a full list set aside", kRotated,
+       {{"paths.lst", "\\NEW\r\n"}, {"paths.lst+old", "\\OLD\r\n"}}, 1},
+      {"left as found: the older backup set aside alone", kRotated,
+       {{"paths.lst+bak", "\\OLDER\r\n"}}, 1},
       {"a refusal: kovre.cnf named as the path list", "kovre.cnf,AREAS.LST",
        {{"paths.lst", "\\OLD\r\n"}}, 1},
   };
