@@ -96,6 +96,38 @@ TEST(KilledRotationTest, TheNextRunFinishesOrUndoesTheRotationFirst) {
   }
 }
 
+// The list a killed run set aside goes back under the name it had on disk, and the run goes on
+// as in the folder it came from: the list found by kovre.cnf's name in any case, the backup
+// named after the list as it is spelt on disk, its folder's spelling included.
+TEST(KilledRotationTest, AListPutBackIsTheListTheRunWouldHaveFound) {
+  const struct {
+    const char* config;
+    Folder left;
+    Folder untouched;
+  } kCases[] = {
+      {"sub\\x1,AREAS.LST", {{"SUB\\x1+old", kOldList}}, {{"SUB\\x1", kOldList}}},
+      {"X.BAK,AREAS.LST", {{"X.Bak+old", ""}}, {{"X.Bak", ""}}},
+      {"PATHS.LST,AREAS.LST", {{"Paths.Lst+old", kOldList}, {"PATHS.BAK", kOlderBackup}},
+       {{"Paths.Lst", kOldList}, {"PATHS.BAK", kOlderBackup}}},
+  };
+  const std::string listing = listing_of({"\\NEXT"});
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.config);
+    Folder after[2];
+    int at = 0;
+    for (const Folder& start : {c.left, c.untouched}) {
+      FakeFileSystem files;
+      files.files = start;
+      files.files["KOVRE.CNF"] = c.config;
+      files.files["AREAS.LST"] = listing;
+      QuietConsole screen;
+      ASSERT_EQ(run::rebuild_path_list(screen.console, files), run::kNormalEnd);
+      after[at++] = files.files;
+    }
+    EXPECT_EQ(after[0], after[1]);
+  }
+}
+
 // A state no row of the table fits is left as it is, and the run ends with the error exit that
 // names its files: which of them is the last whole list cannot be told.
 TEST(KilledRotationTest, AStateThatFitsNoRowIsLeftAsItIs) {
