@@ -185,6 +185,12 @@ void PathListTransaction::rotate(bool empty) {
   flush(Site::kListToBackupFlush);
 }
 
+std::unique_ptr<host::OutputFile> PathListTransaction::create_new_version() {
+  auto made = files_.create_output(new_version()).or_raise(Site::kPathListCreate);
+  made_new_version_ = true;
+  return made;
+}
+
 void PathListTransaction::commit() {
   // The old list set aside becomes the backup before the new list takes its name, so that
   // the list set aside beside a path list is only ever an empty one: a backup made meanwhile
@@ -209,10 +215,9 @@ void PathListTransaction::commit() {
 void PathListTransaction::put_back() noexcept {
   if (committed_ || !held()) return;
   try {
-    // The new list may not have been made: then there is nothing to remove. A step that fails
-    // leaves its file where it is and those after it undone, and raises nothing, so the
-    // failure that ended the run is the one reported.
-    static_cast<void>(files_.remove(new_version()));
+    // A step that fails leaves its file where it is and those after it undone, and raises
+    // nothing, so the failure that ended the run is the one reported.
+    if (made_new_version_) static_cast<void>(files_.remove(new_version()));
     if (state_ == State::kUntouched) {
       static_cast<void>(files_.flush_folder(path_list_));
       return;

@@ -65,6 +65,9 @@ class PathListTransaction {
   const host::FileName& backup();
   // What the new list is written to.
   host::FileName new_version() const { return {path_list_.name(), host::WorkFile::kNewVersion}; }
+  // Creates the new list, which a put-back removes; raises. One a killed run left is never
+  // removed but by the host's creation of this run's in its place.
+  std::unique_ptr<host::OutputFile> create_new_version();
 
   // Sets the path list aside: a full one becomes the backup (the older backup set aside), an
   // empty one is kept aside until the commit. Raises; the destructor then puts back.
@@ -94,6 +97,7 @@ class PathListTransaction {
   State state_ = State::kUntouched;
   // What the commit deletes once the new list has its name, if anything.
   std::optional<host::WorkFile> to_delete_;
+  bool made_new_version_ = false;
   bool committed_ = false;
   bool settled_ = false;
 };

@@ -139,8 +139,7 @@ void convert_listing(Console& console, FileSystem& files, const Names& names,
                      PathListTransaction& transaction) {
   const auto listing =
       files.open_input(host::FileName(names.listing.written)).or_raise(Site::kListingOpen);
-  const auto path_list =
-      files.create_output(transaction.new_version()).or_raise(Site::kPathListCreate);
+  const auto path_list = transaction.create_new_version();
   const listing::Converted converted = listing::convert(console, *listing, *path_list);
   failure::check(Site::kPathListClose, path_list->close());
   transaction.commit();
