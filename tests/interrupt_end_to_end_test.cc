@@ -125,5 +125,23 @@ TEST_F(KilledRunTest, KeepsTheOldPathListAsideAndTheNextRunMakesItTheBackup) {
                                       }));
 }
 
+// A signal that comes after the last record is read, while the new list is flushed, still
+// interrupts the run: it is looked for once more just before the new list takes its name.
+TEST(LateInterruptTest, ASignalWhileTheNewListIsFlushedInterruptsTheRun) {
+  if (::access(testing::kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  testing::RunFolder folder;
+  write_file(folder.work / "kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
+  write_file(folder.work / "AREAS.LST", testing::listing_record("\\A"));
+  write_file(folder.work / "PATHS.LST", std::string(kOldPathList));
+  write_file(folder.work / "PATHS.BAK", "\\OLDER\r\n");
+  const auto before = testing::snapshot(folder.work);
+  const testing::Ending ending = testing::run_program(
+      folder.work, folder.root / "run.txt", {},
+      testing::traced_kovre_command({"-qq", "-o", "/dev/null", "-e", "trace=fdatasync", "-e",
+                                     "inject=fdatasync:signal=SIGTERM:when=1"}));
+  EXPECT_EQ(ending.exit, exited(128 + SIGTERM)) << ending.output;
+  EXPECT_EQ(testing::snapshot(folder.work), before);
+}
+
 }  // namespace
 }  // namespace kovre

@@ -78,11 +78,35 @@ TEST(InterruptTest, ASignalDuringAPhaseEndsTheRunBeforeTheNext) {
       // Not one record is converted.
       {"opening of the conversion's files", "create_output PATHS.LST+new", "unlock PATHS.LST",
        kFiles},
+      // Up to the last moment before the new list takes its name: while it is flushed and
+      // closed, and while the old list becomes the backup.
+      {"new list closed", "close PATHS.LST+new", "unlock PATHS.LST", kFiles},
+      {"old list made the backup", "rename PATHS.LST+old PATHS.BAK", "unlock PATHS.LST", kFiles},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     EXPECT_EXIT(std::exit(interrupted_run(c)), ::testing::ExitedWithCode(0), "");
   }
+}
+
+// A signal that comes once the new list is taking its name lets the run finish: it ends as a
+// run that had none, the new list in place.
+TEST(InterruptTest, ASignalAsTheNewListTakesItsNameLetsTheRunFinish) {
+  const auto finished_run = [] {
+    host::install_interrupt_handlers();
+    FakeFileSystem files;
+    files.files = kFiles;
+    files.before = [&](const std::string& call) {
+      if (call == "rename PATHS.LST+new PATHS.LST") std::raise(SIGTERM);
+    };
+    QuietConsole console;
+    const int status = run::rebuild_path_list(console.console, files);
+    const bool in_place = files.file("PATHS.LST") == "\\A\r\n\\B\r\n\\C\r\n" &&
+                          files.file("PATHS.BAK") == kOldPathList;
+    if (status != run::kNormalEnd || !in_place) std::fprintf(stderr, "status %d\n", status);
+    return status == run::kNormalEnd && in_place ? 0 : 1;
+  };
+  EXPECT_EXIT(std::exit(finished_run()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
