@@ -86,7 +86,8 @@ std::optional<std::vector<std::string>> PathListTransaction::settle_killed_run()
   }
   // A rename made as a link and then an unlink, killed between the two, leaves one file with
   // both names: one goes, the one that leaves the state nearer to before the run.
-  const bool older_backup_aside = files_.measure(names.backup_set_aside).error == failure::kNoError;
+  const bool older_backup_aside =
+      files_.measure(names.backup_set_aside).error == failure::kNoError;
   const FileName new_list = new_version();
   std::vector<std::pair<const FileName*, const FileName*>> twins = {
       {&new_list, &names.list}, {&names.list_set_aside, &names.list}};
@@ -103,7 +104,10 @@ std::optional<std::vector<std::string>> PathListTransaction::settle_killed_run()
     }
   }
   // The rotation after depends on each removal: none may reach the disk after it.
-  if (removed) flush(Site::kSecondNameFlush);
+  if (removed) {
+    flush(Site::kSecondNameFlush);
+    settled_ = true;
+  }
 
   const auto list_aside =
       length_of(files_, names.list_set_aside, Site::kKilledRunListSetAsideProbe);
@@ -119,11 +123,17 @@ std::optional<std::vector<std::string>> PathListTransaction::settle_killed_run()
   if (list_aside && !backup_aside) {
     if (!list) state = State::kListSetAside;
     // Only an empty path list stays set aside once the new list has its name.
-    if (list && *list_aside == 0) state = State::kNewListInPlace, leftover = WorkFile::kOldListSetAside;
+    if (list && *list_aside == 0) {
+      state = State::kNewListInPlace;
+      leftover = WorkFile::kOldListSetAside;
+    }
   } else if (backup_aside && !list_aside) {
     if (list && !backup) state = State::kOlderBackupSetAside;
     if (!list && backup) state = State::kListIsBackup;
-    if (list && backup) state = State::kNewListInPlace, leftover = WorkFile::kOlderBackupSetAside;
+    if (list && backup) {
+      state = State::kNewListInPlace;
+      leftover = WorkFile::kOlderBackupSetAside;
+    }
   }
   if (!state) {
     // Left as it is: which file is which cannot be told.

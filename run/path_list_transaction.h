@@ -6,9 +6,10 @@
 // With L the path list, B its backup, L+old the list set aside, L+bak the older backup set
 // aside and N the new list (host/file_name.h names them), the folder flushed after each
 // rename (F):
-//   an older backup:     B -> L+bak, F, L -> B, F;  N written, on the disk;  N -> L, F;  L+bak deleted
-//   no older backup:     L -> L+old, F;             N written, on the disk;  L+old -> B, F, N -> L, F
-//   an empty path list:  L -> L+old, F;             N written, on the disk;  N -> L, F;  L+old deleted
+//   an older backup:  B -> L+bak, F, L -> B, F;  N written, on the disk;  N -> L, F;
+//                     L+bak deleted
+//   no older backup:  L -> L+old, F;  N written, on the disk;  L+old -> B, F, N -> L, F
+//   an empty list:    L -> L+old, F;  N written, on the disk;  N -> L, F;  L+old deleted
 // Each state between two renames is one of State below, told by the names there alone.
 #pragma once
 

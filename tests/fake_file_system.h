@@ -336,7 +336,9 @@ class FakeFileSystem final : public host::FileSystem {
   // locked_elsewhere or another lock of this file system holds the folder. As on the hosts,
   // the lock is the folder's, and nothing is made for it.
   host::Outcome<std::unique_ptr<host::Lock>> lock(const host::FileName& name) override {
-    if (const ErrorNumber error = enter(Call::kLock, "lock " + name.name())) return {nullptr, error};
+    if (const ErrorNumber error = enter(Call::kLock, "lock " + name.name())) {
+      return {nullptr, error};
+    }
     // As on the hosts, only the folder is looked up, and a name whose work files could not be
     // made is refused.
     if (const ErrorNumber error = look_up({name.name(), host::WorkFile::kNewVersion})) {

@@ -136,7 +136,8 @@ TEST(KilledRotationTest, AStateThatFitsNoRowIsLeftAsItIs) {
     Folder left;
     const char* names;
   } kStates[] = {
-      {"the path list and a full list set aside", {{"paths.lst", kNewList}, {"paths.lst+old", kOldList}},
+      {"the path list and a full list set aside",
+       {{"paths.lst", kNewList}, {"paths.lst+old", kOldList}},
        "PATHS.LST PATHS.LST+OLD"},
       {"both set aside", {{"paths.lst+old", kOldList}, {"paths.lst+bak", kOlderBackup}},
        "PATHS.LST+OLD PATHS.LST+BAK"},

@@ -257,7 +257,8 @@ TEST_F(TransactionTest, WithNoFreeInodeTwoRunsAtOnceLeaveBothLists) {
     }
   }
   const testing::Ending one_more = run();
-  EXPECT_TRUE(one_more.output.ends_with("Disque saturé dans module KOVRE    à l'adresse 0005:0002\n"))
+  EXPECT_TRUE(
+      one_more.output.ends_with("Disque saturé dans module KOVRE    à l'adresse 0005:0002\n"))
       << one_more.output;
   EXPECT_EQ(snapshot(), before);
 }
