@@ -286,5 +286,22 @@ TEST_F(TransactionTest, AnEmptyPathListThatGoesBackKeepsItsOwnerAndMode) {
   EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
+// The list a killed run set aside (no older backup) is the last whole list, whatever another
+// program put back meanwhile at the backup's name: the next run puts it back and rotates it,
+// so it is the backup afterwards and nothing of it is lost.
+TEST_F(TransactionTest, AListSetAsideOutlivesABackupPutBackMeanwhile) {
+  put("kovre.cnf", kConfig);
+  put("AREAS.LST", testing::listing_record("\\A"));
+  put("paths.lst+old", kOldList);
+  put("paths.bak", "\\OTHER\r\n");
+  const testing::Ending ending = run();
+  EXPECT_EQ(ending.exit, exited(0)) << ending.output;
+  EXPECT_EQ(snapshot(), (std::map<std::string, std::string>{
+                            {"AREAS.LST", testing::listing_record("\\A")},
+                            {"kovre.cnf", kConfig},
+                            {"paths.bak", kOldList},
+                            {"paths.lst", "\\A\r\n"}}));
+}
+
 }  // namespace
 }  // namespace kovre

@@ -453,6 +453,9 @@ TEST_F(WineRun, AKilledRotationIsTakenUpAsOnLinux) {
        {{"paths.bak", "\\OLD\r\n"}, {"paths.lst+bak", "\\OLDER\r\n"}, {"PATHS.LST+new", "\\NE"}},
        0},
       {"the list set aside", kRotated, {{"paths.lst+old", "\\OLD\r\n"}}, 0},
+      // Whatever another program put back meanwhile, the list set aside is the last whole one.
+      {"the list set aside, and a backup put back meanwhile", kRotated,
+       {{"paths.lst+old", "\\OLD\r\n"}, {"paths.bak", "\\OTHER\r\n"}}, 0},
       {"the new list in place, the older backup not yet deleted", kRotated,
        {{"paths.lst", "\\NEW\r\n"}, {"paths.bak", "\\OLD\r\n"}, {"paths.lst+bak", "\\OLDER\r\n"}},
        0},
