@@ -67,7 +67,10 @@ class FileSystem {
   virtual ErrorNumber rename(const FileName& from, const FileName& to) = 0;
   // Opens for reading only; the file is never created or changed.
   virtual Outcome<std::unique_ptr<InputFile>> open_input(const FileName& name) = 0;
-  // Creates the file anew (empty) for sequential output.
+  // Creates a new, empty file for sequential output; an existing file is never opened, so
+  // a write never reaches a file by a second name. At the new version's name whatever stands
+  // there is cleared first, by its name (host/new_file.h); at any other name an existing
+  // file is kFileAlreadyExists.
   virtual Outcome<std::unique_ptr<OutputFile>> create_output(const FileName& name) = 0;
   // Returns whether both names mean one existing file (the same name, or one host file).
   virtual bool same_file(const FileName& a, const FileName& b) = 0;

@@ -41,6 +41,9 @@ class ConversionTest : public ::testing::Test {
   std::uint64_t convert_at(int row, QuietConsole& on) {
     on.console.move_to(row, 1);
     listing_ = files.open_input(kListing).value;
+    // Made anew each time, as the run makes it where the old one has gone.
+    path_list_.reset();
+    files.files.erase(kPathList);
     path_list_ = files.create_output(kPathList).value;
     const Converted converted = convert(on.console, *listing_, *path_list_);
     summarise(on.console, converted);

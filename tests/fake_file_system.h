@@ -234,6 +234,11 @@ class FakeFileSystem final : public host::FileSystem {
   ErrorNumber remove(const host::FileName& name) override {
     if (const ErrorNumber error = enter(Call::kRemove, "remove " + logged(name))) return error;
     if (const ErrorNumber error = look_up(name)) return error;
+    // A second name of another file at a work file's name goes, and the file stays.
+    if (const std::optional<std::string> alias = work_file_alias(name)) {
+      aliases.erase(*alias);
+      return failure::kNoError;
+    }
     if (files.erase(resolve(name)) == 0) return failure::error::kFileNotFound;
     ids_.erase(resolve(name));
     changed_folder();
@@ -304,14 +309,27 @@ class FakeFileSystem final : public host::FileSystem {
       return {nullptr, error};
     }
     if (const ErrorNumber error = look_up(name)) return {nullptr, error};
-    if (!files.contains(resolve(name))) {
-      // A new file, of which the disk has no bytes yet.
-      ids_[resolve(name)] = next_id_++;
-      changed_folder();
+    // What stands at the new version's name goes by that name, a second name of another file
+    // included, and its lock with it.
+    if (name.work_file() == host::WorkFile::kNewVersion) {
+      if (const std::optional<std::string> alias = work_file_alias(name)) aliases.erase(*alias);
     }
-    files[resolve(name)].clear();
-    open_outputs.insert(resolve(name));
-    return {std::make_unique<Output>(*this, resolve(name))};
+    const std::string made = resolve(name);
+    if (name.work_file() == host::WorkFile::kNewVersion) {
+      if (files.erase(made) > 0) {
+        lock_holders_.erase(key(made));
+        ids_.erase(made);
+        changed_folder();
+      }
+    } else if (files.contains(made)) {
+      return {nullptr, failure::error::kFileAlreadyExists};
+    }
+    // A new file, of which the disk has no bytes yet.
+    ids_[made] = next_id_++;
+    changed_folder();
+    files[made].clear();
+    open_outputs.insert(made);
+    return {std::make_unique<Output>(*this, made)};
   }
 
   bool same_file(const host::FileName& a, const host::FileName& b) override {
@@ -464,10 +482,30 @@ class FakeFileSystem final : public host::FileSystem {
     return folder.empty() ? "" : key(folder);
   }
 
-  // The work file of the named file, whose name is found as named_found: in its folder, spelt
-  // as a file here spells that folder, named by the hosts' rule, and the one here whatever its
-  // spelling.
+  // The file a work file's name leads to: the file of that name, or the one an alias of that
+  // name stands for, as a second name on disk leads to its file.
   std::string work_file(const std::string& named_found, const host::FileName& name) const {
+    const std::string entry = work_file_entry(named_found, name);
+    for (const auto& [alias, file] : aliases) {
+      if (key(alias) == key(entry)) return file;
+    }
+    return entry;
+  }
+
+  // The alias whose name is the work file's own, if there is one.
+  std::optional<std::string> work_file_alias(const host::FileName& name) const {
+    if (!name.work_file()) return std::nullopt;
+    const std::string entry = work_file_entry(find(name.name()), name);
+    for (const auto& [alias, file] : aliases) {
+      if (key(alias) == key(entry)) return alias;
+    }
+    return std::nullopt;
+  }
+
+  // The name of the named file's work file, whose name is found as named_found: in its folder,
+  // spelt as a file here spells that folder, named by the hosts' rule, and the one here
+  // whatever its spelling.
+  std::string work_file_entry(const std::string& named_found, const host::FileName& name) const {
     const std::optional<host::DosName> dos = parsed(name.name());
     const bool has_part = dos && !dos->components.empty();
     const std::string part =

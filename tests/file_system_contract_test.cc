@@ -276,15 +276,19 @@ TYPED_TEST(FileSystemContract, InputIsReadAsItIs) {
   EXPECT_EQ(this->disk_.bytes("areas.lst"), "0123456789");
 }
 
-TYPED_TEST(FileSystemContract, OutputReplacesTheContentAndInputReadsItBack) {
-  this->disk_.put("paths.lst", std::string(1000, 'x'));
-  Outcome<std::unique_ptr<host::OutputFile>> output = this->files().create_output("PATHS.LST");
+// Output always goes to a new file: a name that has one is refused and the file stays as it
+// was. What is written is read back whole.
+TYPED_TEST(FileSystemContract, OutputIsANewFileAndInputReadsItBack) {
+  this->disk_.put("paths.lst", "old");
+  EXPECT_EQ(this->files().create_output("PATHS.LST").error, error::kFileAlreadyExists);
+  EXPECT_EQ(this->disk_.bytes("paths.lst"), "old");
+  Outcome<std::unique_ptr<host::OutputFile>> output = this->files().create_output("NEW.LST");
   ASSERT_EQ(output.error, kNoError);
   const std::string block(host::kOutputBufferSize + 10, 'B');
   ASSERT_EQ(output.value->write("A\r\n"), kNoError);
   ASSERT_EQ(output.value->write(block), kNoError);
   ASSERT_EQ(output.value->close(), kNoError);
-  Outcome<std::unique_ptr<host::InputFile>> input = this->files().open_input("PATHS.LST");
+  Outcome<std::unique_ptr<host::InputFile>> input = this->files().open_input("NEW.LST");
   ASSERT_EQ(input.error, kNoError);
   std::string back;
   char buffer[4096];
@@ -295,6 +299,59 @@ TYPED_TEST(FileSystemContract, OutputReplacesTheContentAndInputReadsItBack) {
     back.append(buffer, read.value);
   }
   EXPECT_EQ(back, "A\r\n" + block);
+}
+
+// The new version is always a new file. What a killed run left at its name goes, and so does
+// a second name there of another file (a user's link, or a rename that stopped between its
+// link and its unlink): the new version's bytes never reach the listing, the path list or the
+// backup.
+TYPED_TEST(FileSystemContract, TheNewVersionIsANewFileWhateverHadItsName) {
+  const host::FileName temporary("PATHS.LST", host::WorkFile::kNewVersion);
+  const struct {
+    const char* what;
+    const char* linked;
+  } kCases[] = {
+      {"a killed run's leftover", nullptr},
+      {"a second name of the listing", "areas.lst"},
+      {"a second name of the path list", "paths.lst"},
+      {"a second name of the backup", "paths.bak"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    this->disk_.put("areas.lst", "listing");
+    this->disk_.put("paths.lst", "list");
+    this->disk_.put("paths.bak", "backup");
+    if (c.linked != nullptr) {
+      this->disk_.link(c.linked, "PATHS.LST+new");
+    } else {
+      this->disk_.put("PATHS.LST+new", "half a list");
+    }
+    Outcome<std::unique_ptr<host::OutputFile>> output = this->files().create_output(temporary);
+    ASSERT_EQ(output.error, kNoError);
+    EXPECT_EQ(this->files().measure(temporary).value, 0u);
+    ASSERT_EQ(output.value->write("new"), kNoError);
+    ASSERT_EQ(output.value->close(), kNoError);
+    EXPECT_EQ(this->disk_.bytes("areas.lst"), "listing");
+    EXPECT_EQ(this->disk_.bytes("paths.lst"), "list");
+    EXPECT_EQ(this->disk_.bytes("paths.bak"), "backup");
+    EXPECT_EQ(this->disk_.bytes("PATHS.LST+new"), "new");
+    EXPECT_FALSE(this->files().same_file(temporary, "AREAS.LST"));
+    EXPECT_EQ(this->files().remove(temporary), kNoError);
+    EXPECT_EQ(this->entries(), (std::set<std::string>{"areas.lst", "paths.bak", "paths.lst"}));
+  }
+}
+
+// A second name of another file at the new version's name is removed by that name: the file
+// stays under its own.
+TYPED_TEST(FileSystemContract, ASecondNameAtTheNewVersionsNameIsRemovedByThatName) {
+  this->disk_.put("areas.lst", "listing");
+  this->disk_.link("areas.lst", "PATHS.LST+new");
+  const host::FileName temporary("PATHS.LST", host::WorkFile::kNewVersion);
+  EXPECT_TRUE(this->files().same_file(temporary, "AREAS.LST"));
+  EXPECT_EQ(this->files().remove(temporary), kNoError);
+  EXPECT_EQ(this->disk_.bytes("areas.lst"), "listing");
+  EXPECT_EQ(this->files().measure(temporary).error, error::kFileNotFound);
+  EXPECT_EQ(this->entries(), std::set<std::string>{"areas.lst"});
 }
 
 // A work file's name is measured as the file system gets it, for every work file of the name

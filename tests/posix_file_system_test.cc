@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <span>
 #include <string>
@@ -96,13 +97,20 @@ TEST_F(PosixFileSystemTest, RefusesAnythingButARegularFile) {
   EXPECT_EQ(fs::read_symlink("device"), "/dev/null");
 }
 
-// A file without write permission for its owner is kept, also when root runs the program.
+// A file without write permission for its owner is kept, also when root runs the program,
+// and at the new version's name too.
 TEST_F(PosixFileSystemTest, ReadOnlyFileIsNeitherDeletedNorOverwritten) {
   write_file("old.bak", "kept");
-  fs::permissions("old.bak", fs::perms::owner_read | fs::perms::group_write);
+  write_file("PATHS.LST+new", "kept too");
+  for (const char* name : {"old.bak", "PATHS.LST+new"}) {
+    fs::permissions(name, fs::perms::owner_read | fs::perms::group_write);
+  }
   EXPECT_EQ(files_.remove("OLD.BAK"), error::kPathFileAccessError);
-  EXPECT_EQ(files_.create_output("OLD.BAK").error, error::kPathFileAccessError);
+  EXPECT_EQ(files_.create_output("OLD.BAK").error, error::kFileAlreadyExists);
+  EXPECT_EQ(files_.create_output(FileName("PATHS.LST", WorkFile::kNewVersion)).error,
+            error::kPathFileAccessError);
   EXPECT_EQ(read_file("old.bak"), "kept");
+  EXPECT_EQ(read_file("PATHS.LST+new"), "kept too");
 
   write_file("other.bak", "gone");
   EXPECT_EQ(files_.remove("OTHER.BAK"), kNoError);
@@ -122,8 +130,7 @@ TEST_F(PosixFileSystemTest, NamesOverTheSystemsLimitsAreBadNames) {
 }
 
 TEST_F(PosixFileSystemTest, OutputIsBufferedUntilFullOrClosed) {
-  write_file("out.txt", "old contents");
-  Outcome<std::unique_ptr<OutputFile>> output = files_.create_output("OUT.TXT");
+  Outcome<std::unique_ptr<OutputFile>> output = files_.create_output("out.txt");
   ASSERT_EQ(output.error, kNoError);
   EXPECT_EQ(fs::file_size("out.txt"), 0u);
 
@@ -139,11 +146,11 @@ TEST_F(PosixFileSystemTest, OutputIsBufferedUntilFullOrClosed) {
   EXPECT_EQ(output.value->close(), kNoError);
 
   // Dropped without close(): still written out.
-  output = files_.create_output("OUT.TXT");
+  output = files_.create_output("tail.txt");
   ASSERT_EQ(output.error, kNoError);
   EXPECT_EQ(output.value->write("tail"), kNoError);
   output.value.reset();
-  EXPECT_EQ(read_file("out.txt"), "tail");
+  EXPECT_EQ(read_file("tail.txt"), "tail");
 }
 
 // A file size limit makes the host refuse writes past it, as a full disk would, in a process
@@ -186,21 +193,49 @@ TEST_F(PosixFileSystemTest, NamesWithADriveLetterLeadNowhere) {
   EXPECT_EQ(entries(), std::set<std::string>{"paths.lst"});
 }
 
-// The temporary name is the program's own, next to the path list in a folder others may write
-// to: a symlink put there (to a file, or to nowhere) is refused as a directory would be, so
-// nothing is written through it, and neither it nor its target is changed.
-TEST_F(PosixFileSystemTest, OutputIsNeverWrittenThroughASymlink) {
-  write_file("victim", "kept");
+// The new list's name is the program's own, next to the path list in a folder others may
+// write to. Whatever stands there goes by that name before the new list is made, so nothing is
+// written through a link, nor to what it leads to; what is no leftover (a folder that holds
+// something) is refused and stays.
+TEST_F(PosixFileSystemTest, WhatStandsAtTheNewListsNameGoesByItsName) {
   const FileName temporary("PATHS.LST", WorkFile::kNewVersion);
-  for (const char* target : {"victim", "nowhere"}) {
-    SCOPED_TRACE(target);
-    fs::create_symlink(target, "PATHS.LST+new");
-    EXPECT_EQ(files_.create_output(temporary).error, error::kPathFileAccessError);
-    EXPECT_EQ(fs::read_symlink("PATHS.LST+new"), target);
-    fs::remove("PATHS.LST+new");
+  const std::function<void()> kNothing = [] {};
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    ErrorNumber error;
+  } kCases[] = {
+      {"nothing", kNothing, kNoError},
+      {"a symlink to a file", [] { fs::create_symlink("victim", "PATHS.LST+new"); }, kNoError},
+      {"a symlink to nowhere", [] { fs::create_symlink("nowhere", "PATHS.LST+new"); }, kNoError},
+      {"a symlink to a folder", [] { fs::create_directory_symlink("folder", "PATHS.LST+new"); },
+       kNoError},
+      {"a hard link", [] { fs::create_hard_link("victim", "PATHS.LST+new"); }, kNoError},
+      {"a FIFO", [] { ASSERT_EQ(::mkfifo("PATHS.LST+new", 0666), 0); }, kNoError},
+      {"an empty folder", [] { fs::create_directory("PATHS.LST+new"); }, kNoError},
+      {"a folder that holds a file", [] { write_file("PATHS.LST+new/kept", "kept"); },
+       error::kPathFileAccessError},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry);
+    write_file("victim", "kept");
+    fs::create_directory("folder");
+    c.make();
+    Outcome<std::unique_ptr<OutputFile>> output = files_.create_output(temporary);
+    EXPECT_EQ(output.error, c.error);
+    if (output.error == kNoError) {
+      ASSERT_EQ(output.value->write("new"), kNoError);
+      ASSERT_EQ(output.value->close(), kNoError);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("PATHS.LST+new")));
+      EXPECT_EQ(fs::hard_link_count("PATHS.LST+new"), 1u);
+      EXPECT_EQ(read_file("PATHS.LST+new"), "new");
+    } else {
+      EXPECT_EQ(read_file("PATHS.LST+new/kept"), "kept");
+    }
+    EXPECT_EQ(read_file("victim"), "kept");
+    EXPECT_TRUE(fs::is_empty("folder"));
   }
-  EXPECT_EQ(read_file("victim"), "kept");
-  EXPECT_EQ(entries(), (std::set<std::string>{"victim"}));
 }
 
 // A link where a file is named that leads round in a loop is no file, as a directory there

@@ -93,22 +93,77 @@ TEST_F(TransactionTest, NamesThatWouldLoseTheOnlyListAreRefused) {
   }
 }
 
-// What a killed run or another hand leaves at the new list's name stops the run, before the
-// rotation or after it; either way the folder ends as it was, the older backup included.
+// What stands at the new list's name is a killed run's leftover or another hand's, never a
+// file to write: it goes by that name, and the new list is made anew. A second name there of
+// the listing, the path list or the backup, a hard link or a symbolic one (a user's, or a
+// rename that stopped between its link and its unlink), never lets the run write to that file:
+// its bytes, seen through a name of the test's own outside the folder, stay as they were.
+TEST_F(TransactionTest, WhatStandsAtTheNewListsNameGoesAndNothingIsWrittenThroughIt) {
+  const std::string listing = testing::listing_of({"\\A", "\\B"});
+  using Make = std::function<void(const fs::path& target, const fs::path& at)>;
+  const Make hard_link = [](const fs::path& target, const fs::path& at) {
+    fs::create_hard_link(target, at);
+  };
+  // Relative, as a user makes one in the folder.
+  const Make symbolic_link = [](const fs::path& target, const fs::path& at) {
+    fs::create_symlink(target.filename(), at);
+  };
+  const struct {
+    const char* what;
+    const char* target;
+    Make make;
+  } kCases[] = {
+      {"a leftover", nullptr, [](const fs::path&, const fs::path& at) { write_file(at, "\\HALF"); }},
+      {"an empty folder", nullptr,
+       [](const fs::path&, const fs::path& at) { fs::create_directory(at); }},
+      {"a hard link to the listing", "AREAS.LST", hard_link},
+      {"a hard link to the path list", "PATHS.LST", hard_link},
+      {"a hard link to the backup", "PATHS.BAK", hard_link},
+      {"a symbolic link to the listing", "AREAS.LST", symbolic_link},
+      {"a symbolic link to the path list", "PATHS.LST", symbolic_link},
+      {"a symbolic link to the backup", "PATHS.BAK", symbolic_link},
+  };
+  const fs::path witness = folder_.root / "witness";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(folder_.work)) fs::remove_all(entry.path());
+    fs::remove(witness);
+    put("kovre.cnf", kConfig);
+    put("AREAS.LST", listing);
+    put("PATHS.LST", kOldList);
+    put("PATHS.BAK", kOlderBackup);
+    std::string before;
+    if (c.target != nullptr) {
+      fs::create_hard_link(folder_.work / c.target, witness);
+      before = read_file(witness);
+    }
+    c.make(folder_.work / (c.target != nullptr ? c.target : ""), folder_.work / "PATHS.LST+new");
+    const testing::Ending ending = run();
+    EXPECT_EQ(ending.exit, exited(0)) << ending.output;
+    EXPECT_EQ(snapshot(), (std::map<std::string, std::string>{{"AREAS.LST", listing},
+                                                               {"PATHS.BAK", kOldList},
+                                                               {"PATHS.LST", "\\A\r\n\\B\r\n"},
+                                                               {"kovre.cnf", kConfig}}));
+    if (c.target != nullptr) {
+      EXPECT_EQ(read_file(witness), before);
+    }
+  }
+}
+
+// What is no leftover of the program's, a read-only file or a folder that holds something,
+// stops the run when the new list is to be made, and the folder ends as it was, the older
+// backup included.
 TEST_F(TransactionTest, AnUnusableNewListNameLeavesTheFolderAsItWas) {
   const struct {
     const char* what;
     std::function<void(const fs::path&)> make;
-    const char* report;
   } kCases[] = {
-      {"a directory", [](const fs::path& at) { fs::create_directory(at); },
-       "Erreur de chemin/d'accès au fichier dans module KOVRE    à l'adresse 0005:0002\n"},
+      {"a folder that holds a file", [](const fs::path& at) { write_file(at / "kept", "kept"); }},
       {"a read-only file",
        [](const fs::path& at) {
          write_file(at, "");
          fs::permissions(at, fs::perms(0444));
-       },
-       "Erreur de chemin/d'accès au fichier dans module KOVRE    à l'adresse 0005:0002\n"},
+       }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -121,7 +176,9 @@ TEST_F(TransactionTest, AnUnusableNewListNameLeavesTheFolderAsItWas) {
     const auto before = snapshot();
     const testing::Ending ending = run();
     EXPECT_EQ(ending.exit, exited(255));
-    EXPECT_TRUE(ending.output.ends_with(c.report)) << ending.output;
+    EXPECT_TRUE(ending.output.ends_with(
+        "Erreur de chemin/d'accès au fichier dans module KOVRE    à l'adresse 0005:0002\n"))
+        << ending.output;
     EXPECT_EQ(snapshot(), before);
   }
 }

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <csignal>
 #include <cstdio>
-#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -17,6 +16,7 @@
 #include "host/buffered_output_file.h"
 #include "host/dos_name.h"
 #include "host/file_lock.h"
+#include "host/new_file.h"
 #include "host/posix/errno_errors.h"
 
 namespace kovre::host {
@@ -113,7 +113,7 @@ bool may_read_or_write(const std::string& path) {
 
 // The entry was checked before, but may have changed since: O_NONBLOCK and O_NOCTTY keep a
 // FIFO or a terminal from blocking the open or becoming the controlling terminal, and
-// open_regular then refuses it. On a regular file O_NONBLOCK changes nothing.
+// open_regular_for_reading then refuses it. On a regular file O_NONBLOCK changes nothing.
 int open_file(const std::string& path, int flags) {
   int fd;
   do {
@@ -127,18 +127,11 @@ struct Opened {
   ErrorNumber error;
 };
 
-// Opens path with the first of the accesses that is not refused, by the file's mode or by a
-// read-only file system, and makes sure that what was opened is a regular file, which info
-// then describes.
-Opened open_regular(const std::string& path, std::initializer_list<int> accesses,
-                    struct stat& info) {
-  int fd = -1;
-  for (const int access : accesses) {
-    fd = open_file(path, access);
-    if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) break;
-  }
-  if (fd < 0) return {Descriptor(-1), failure_on(path)};
-  Descriptor file(fd);
+// Opens path for reading and makes sure that what was opened is a regular file.
+Opened open_regular_for_reading(const std::string& path) {
+  Descriptor file(open_file(path, O_RDONLY));
+  if (!file.is_open()) return {Descriptor(-1), failure_on(path)};
+  struct stat info;
   if (::fstat(file.get(), &info) != 0) return {Descriptor(-1), error_for_errno(errno)};
   if (!S_ISREG(info.st_mode)) return {Descriptor(-1), error::kPathFileAccessError};
   return {std::move(file), kNoError};
@@ -302,7 +295,7 @@ Outcome<std::unique_ptr<InputFile>> PosixFileSystem::open_input(const FileName& 
   if (const ErrorNumber found = stat_regular(path.value, info); found != kNoError) {
     return {.error = found};
   }
-  Opened opened = open_regular(path.value, {O_RDONLY}, info);
+  Opened opened = open_regular_for_reading(path.value);
   if (opened.error != kNoError) return {.error = opened.error};
   return {.value = std::make_unique<PosixInputFile>(std::move(opened.file))};
 }
@@ -310,26 +303,34 @@ Outcome<std::unique_ptr<InputFile>> PosixFileSystem::open_input(const FileName& 
 Outcome<std::unique_ptr<OutputFile>> PosixFileSystem::create_output(const FileName& name) {
   const Outcome<std::string> path = host_path(name);
   if (path.error != kNoError) return {.error = path.error};
-  struct stat info;
-  // The file made is the one at the name, never a symlink's target: the new list's name is
-  // the program's own, in a folder others may write to, and a symlink put there would have the
-  // list written over another file. O_NOFOLLOW keeps to that if one appears after this check.
-  if (::lstat(path.value.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    return {.error = error::kPathFileAccessError};
+  if (name.work_file() == WorkFile::kNewVersion) {
+    const ErrorNumber cleared = clear_new_version_name(
+        [&]() -> Outcome<Standing> {
+          struct stat info;
+          if (::lstat(path.value.c_str(), &info) != 0) {
+            if (errno == ENOENT) return {.value = Standing::kNothing};
+            return {.error = failure_on(path.value)};
+          }
+          if (S_ISDIR(info.st_mode)) return {.value = Standing::kFolder};
+          return {.value = S_ISREG(info.st_mode) && is_read_only(info) ? Standing::kReadOnlyFile
+                                                                       : Standing::kOther};
+        },
+        [&] { return ::rmdir(path.value.c_str()) == 0 ? kNoError : failure_on(path.value); },
+        [&] { return ::unlink(path.value.c_str()) == 0 ? kNoError : failure_on(path.value); });
+    if (cleared != kNoError) return {.error = cleared};
   }
-  const ErrorNumber found = stat_regular(path.value, info);
-  if (found != kNoError && found != error::kFileNotFound) return {.error = found};
-  // A read-only file is never overwritten, as it is never deleted.
-  if (found == kNoError && is_read_only(info)) return {.error = error::kPathFileAccessError};
-  Opened opened = open_regular(path.value, {O_WRONLY | O_CREAT | O_NOFOLLOW}, info);
-  if (opened.error != kNoError) return {.error = opened.error};
-  // Emptied only now that the descriptor is known to be a regular file's, and only when it
-  // holds something: truncating an empty file makes some file systems (ext4) write the new
-  // content out synchronously at close.
-  if (info.st_size > 0 && ::ftruncate(opened.file.get(), 0) != 0) {
-    return {.error = error_for_errno(errno)};
+  // Made here or not at all: whatever has the name now, a link included, makes it fail.
+  Descriptor file(open_file(path.value, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW));
+  if (!file.is_open()) {
+    const int open_error = errno;
+    struct stat info;
+    // Anything but a file in the way is refused as it is by every call.
+    if (open_error == EEXIST && ::stat(path.value.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      return {.error = error::kPathFileAccessError};
+    }
+    return {.error = error_for_path(open_error, path.value)};
   }
-  return {.value = std::make_unique<BufferedOutputFile<Descriptor>>(std::move(opened.file))};
+  return {.value = std::make_unique<BufferedOutputFile<Descriptor>>(std::move(file))};
 }
 
 // The host path holds the name's parts at the same places, a "/" for each separator: parts

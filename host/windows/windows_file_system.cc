@@ -14,6 +14,7 @@
 #include "host/buffered_output_file.h"
 #include "host/file_lock.h"
 #include "host/dos_name.h"
+#include "host/new_file.h"
 #include "host/windows/wide_names.h"
 #include "host/windows/win32_errors.h"
 
@@ -325,20 +326,33 @@ Outcome<std::unique_ptr<InputFile>> WindowsFileSystem::open_input(const FileName
 Outcome<std::unique_ptr<OutputFile>> WindowsFileSystem::create_output(const FileName& name) {
   const Outcome<std::wstring> path = host_path(name);
   if (path.error != kNoError) return {.error = path.error};
-  DWORD attributes;
-  const ErrorNumber found = disk_file_attributes(path.value, attributes);
-  if (found != kNoError && found != error::kFileNotFound) return {.error = found};
-  // A read-only file is never overwritten, as it is never deleted; and the new list is never
-  // written through a link (a reparse point) to some other file, as on Linux.
-  if (found == kNoError &&
-      (is_read_only(attributes) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) {
-    return {.error = error::kPathFileAccessError};
+  if (name.work_file() == WorkFile::kNewVersion) {
+    const ErrorNumber cleared = clear_new_version_name(
+        // The attributes of a link (a reparse point) are its own, not its target's.
+        [&]() -> Outcome<Standing> {
+          const DWORD attributes = GetFileAttributesW(path.value.c_str());
+          if (attributes == INVALID_FILE_ATTRIBUTES) {
+            if (GetLastError() == ERROR_FILE_NOT_FOUND) return {.value = Standing::kNothing};
+            return {.error = last_error()};
+          }
+          if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return {.value = Standing::kFolder};
+          return {.value = is_read_only(attributes) ? Standing::kReadOnlyFile : Standing::kOther};
+        },
+        [&] { return RemoveDirectoryW(path.value.c_str()) ? kNoError : last_error(); },
+        [&] { return delete_now(path.value); });
+    if (cleared != kNoError) return {.error = cleared};
   }
+  // Made here or not at all: whatever has the name now, a link included, makes it fail.
   BY_HANDLE_FILE_INFORMATION info;
-  Opened opened = open_disk_file(path.value, GENERIC_WRITE, OPEN_ALWAYS, info);
+  Opened opened = open_disk_file(path.value, GENERIC_WRITE, CREATE_NEW, info);
+  if (opened.error == error::kFileAlreadyExists) {
+    // Anything but a disk file in the way is refused as it is by every call.
+    DWORD attributes;
+    if (disk_file_attributes(path.value, attributes) == error::kPathFileAccessError) {
+      return {.error = error::kPathFileAccessError};
+    }
+  }
   if (opened.error != kNoError) return {.error = opened.error};
-  // Emptied only now that the handle is known to be a disk file's.
-  if (size_of(info) > 0 && !SetEndOfFile(opened.file.get())) return {.error = last_error()};
   return {.value = std::make_unique<BufferedOutputFile<WinFile>>(std::move(opened.file))};
 }
 

@@ -116,7 +116,7 @@ TEST_F(WindowsFileSystemTest, ReadOnlyFileIsNeitherDeletedNorOverwritten) {
   write_file("old.bak", "kept");
   ASSERT_TRUE(SetFileAttributesW(L"old.bak", FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(files_.remove("OLD.BAK"), error::kPathFileAccessError);
-  EXPECT_EQ(files_.create_output("OLD.BAK").error, error::kPathFileAccessError);
+  EXPECT_EQ(files_.create_output("OLD.BAK").error, error::kFileAlreadyExists);
   EXPECT_EQ(files_.measure("OLD.BAK").value, 4u);
   EXPECT_EQ(read_file("old.bak"), "kept");
   SetFileAttributesW(L"old.bak", FILE_ATTRIBUTE_NORMAL);
@@ -178,7 +178,6 @@ TEST_F(WindowsFileSystemTest, FileHeldWithoutSharingIsAccessDenied) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_EQ(files_.measure("PATHS.LST").error, error::kPermissionDenied);
   EXPECT_EQ(files_.open_input("PATHS.LST").error, error::kPermissionDenied);
-  EXPECT_EQ(files_.create_output("PATHS.LST").error, error::kPermissionDenied);
   CloseHandle(held);
   EXPECT_EQ(files_.measure("PATHS.LST").value, 4u);
 }
@@ -268,6 +267,59 @@ TEST_F(WindowsFileSystemTest, FileHeldByAReaderIsReadWhereItSharesReading) {
     EXPECT_EQ(files_.open_input("AREAS.LST").error, expected);
     CloseHandle(held);
   }
+}
+
+// Whatever stands at the new list's name goes by that name before the new list is made there:
+// a killed run's leftover, one another program holds open sharing its deletion, a second name
+// of another file, an empty folder. A read-only file and a folder that holds a file are kept.
+TEST_F(WindowsFileSystemTest, WhatStandsAtTheNewListsNameGoesByItsName) {
+  const FileName temporary("PATHS.LST", WorkFile::kNewVersion);
+  const struct {
+    const char* what;
+    void (*make)();
+    ErrorNumber error;
+  } kCases[] = {
+      {"a leftover", [] { write_file("PATHS.LST+new", "half"); }, kNoError},
+      {"a second name of another file",
+       [] { ASSERT_TRUE(CreateHardLinkW(L"PATHS.LST+new", L"victim", nullptr)); }, kNoError},
+      {"an empty folder", [] { fs::create_directory("PATHS.LST+new"); }, kNoError},
+      {"a folder that holds a file", [] { write_file("PATHS.LST+new/kept", "kept"); },
+       error::kPathFileAccessError},
+      {"a read-only file",
+       [] {
+         write_file("PATHS.LST+new", "kept");
+         ASSERT_TRUE(SetFileAttributesW(L"PATHS.LST+new", FILE_ATTRIBUTE_READONLY));
+       },
+       error::kPathFileAccessError},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    write_file("victim", "kept");
+    c.make();
+    Outcome<std::unique_ptr<OutputFile>> output = files_.create_output(temporary);
+    EXPECT_EQ(output.error, c.error);
+    if (output.error == kNoError) {
+      ASSERT_EQ(output.value->write("new"), kNoError);
+      ASSERT_EQ(output.value->close(), kNoError);
+      EXPECT_EQ(read_file("PATHS.LST+new"), "new");
+      EXPECT_FALSE(files_.same_file(temporary, "VICTIM"));
+    }
+    EXPECT_EQ(read_file("victim"), "kept");
+    SetFileAttributesW(L"PATHS.LST+new", FILE_ATTRIBUTE_NORMAL);
+    for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry);
+  }
+
+  // Held open by another program that shares its deletion, the leftover goes all the same.
+  write_file("PATHS.LST+new", "half");
+  const HANDLE held = CreateFileW(L"PATHS.LST+new", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Outcome<std::unique_ptr<OutputFile>> output = files_.create_output(temporary);
+  ASSERT_EQ(output.error, kNoError);
+  ASSERT_EQ(output.value->write("new"), kNoError);
+  ASSERT_EQ(output.value->close(), kNoError);
+  CloseHandle(held);
+  EXPECT_EQ(read_file("PATHS.LST+new"), "new");
 }
 
 }  // namespace
