@@ -1,5 +1,6 @@
 // The built program run in a temporary folder, standard input from /dev/null and standard
 // output to a file: the files it leaves, its exit status and the text of its screen.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "listing_fixture.h"
 #include "program_run.h"
@@ -188,7 +190,9 @@ TEST_F(RunEndToEndTest, AListingThatIsARunningProgramIsRead) {
     ::_exit(127);
   }
   const fs::path exe = "/proc/" + std::to_string(running) + "/exe";
-  for (int wait = 0; wait < 500 && fs::read_symlink(exe) != folder_.work / "areas.lst"; ++wait) {
+  std::error_code gone;
+  for (int wait = 0; wait < 500 && fs::read_symlink(exe, gone) != folder_.work / "areas.lst";
+       ++wait) {
     ::usleep(10'000);
   }
   const Ending ending = run_kovre();
@@ -202,6 +206,44 @@ TEST_F(RunEndToEndTest, AListingThatIsARunningProgramIsRead) {
       << ending.output;
   EXPECT_EQ(read_file(folder_.work / "areas.lst"), program);
   EXPECT_EQ(read_file(folder_.work / "paths.bak"), kOldPathList);
+}
+
+// Another process holds a read lease on kovre.cnf, the listing and the path list: the run
+// reads and rotates them without breaking any (a break would end the holder with SIGIO).
+TEST_F(RunEndToEndTest, FilesUnderAnotherProcesssReadLeaseAreUsedAndTheLeasesKept) {
+  put_typical_files();
+  const std::string listing = read_file(folder_.work / "DATA/AREAS.LST");
+  int held[2];
+  ASSERT_EQ(::pipe(held), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(held[0]);
+    for (const char* name : {"kovre.cnf", "DATA/AREAS.LST", "DATA/PATHS.LST"}) {
+      const int file = ::open((folder_.work / name).c_str(), O_RDONLY);
+      if (file < 0 || ::fcntl(file, F_SETLEASE, F_RDLCK) != 0) ::_exit(2);
+    }
+    if (::write(held[1], "h", 1) != 1) ::_exit(3);
+    for (;;) ::pause();
+  }
+  ::close(held[1]);
+  char said = 0;
+  const bool leased = ::read(held[0], &said, 1) == 1;
+  ::close(held[0]);
+  if (!leased) {
+    ::waitpid(holder, nullptr, 0);
+    GTEST_SKIP() << "no lease on this file system";
+  }
+  const Ending ending = run_kovre();
+  EXPECT_EQ(::waitpid(holder, nullptr, WNOHANG), 0) << "a lease was broken";
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_EQ(ending.exit, exited(0)) << ending.output;
+  EXPECT_EQ(snapshot(), (std::map<std::string, std::string>{{"DATA", "<directory>"},
+                                                             {"DATA/AREAS.LST", listing},
+                                                             {"DATA/PATHS.BAK", std::string(kOldPathList)},
+                                                             {"DATA/PATHS.LST", std::string(kNewPathList)},
+                                                             {"kovre.cnf", std::string(kConfig)}}));
 }
 
 }  // namespace
