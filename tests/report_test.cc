@@ -3,21 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "console/glyphs.h"
+#include "cp850/cp850.h"
 #include "failure/messages.h"
 #include "failure/report.h"
 
 namespace kovre::failure {
 namespace {
 
-std::string as_utf8(std::string_view cp850) {
-  std::string out;
-  for (const char byte : cp850) out += console::glyph(static_cast<std::uint8_t>(byte));
-  return out;
-}
-
 // The messages spelled in UTF-8, so a wrong code page 850 escape in the table shows up as a
-// wrong glyph.
+// wrong letter.
 TEST(MessagesTest, EveryNumberHasItsFrenchText) {
   const struct {
     ErrorNumber number;
@@ -45,7 +39,7 @@ TEST(MessagesTest, EveryNumberHasItsFrenchText) {
   };
   std::vector<bool> listed(256, false);
   for (const auto& c : kCases) {
-    EXPECT_EQ(as_utf8(message_for(c.number)), c.utf8) << "error " << int{c.number};
+    EXPECT_EQ(cp850::to_utf8(message_for(c.number)), c.utf8) << "error " << int{c.number};
     listed[c.number] = true;
   }
   for (std::size_t number = 0; number < 256; ++number) {

@@ -1,14 +1,7 @@
 # The tests of the Windows build, run under Wine (the build's CMAKE_CROSSCOMPILING_EMULATOR):
-# the portable unit tests and those of the Windows host, in one executable. The tests of the
-# whole program under Wine run on Linux: they are built with the Linux build (wine/) and run
-# from here, against this build's kovre.exe.
-add_executable(kovre_unit_tests ${KOVRE_UNIT_TESTS}
-  windows/drive_letters_test.cc windows/win32_errors_test.cc windows/windows_file_system_test.cc)
-kovre_warnings(kovre_unit_tests)
-target_link_libraries(kovre_unit_tests PRIVATE
-  kovre_test_support kovre_entry GTest::gtest GTest::gtest_main)
-gtest_discover_tests(kovre_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                     PROPERTIES LABELS unit)
+# the portable unit tests and those of the Windows host, one executable per layer as on Linux
+# (tests/CMakeLists.txt). The tests of the whole program under Wine run on Linux: they are
+# built with the Linux build (wine/) and run from here, against this build's kovre.exe.
 
 # A reader in a process of its own, for the Wine tests of files held open by another program.
 add_executable(kovre_hold_file windows/hold_file.cc)
