@@ -25,6 +25,10 @@ class Console {
   void write(std::string_view text);
   // One item under the fit rule, then the cursor to column 1 of the next row.
   void write_line(std::string_view text);
+  // A line that starts in column 1: of the cursor's row when nothing but blanks stands to the
+  // left of the cursor, else of the next row. The cursor is left at column 1 of the row
+  // after it.
+  void write_line_of_its_own(std::string_view text);
   // A whole number as one item: a blank, its digits, a blank.
   void write_number(std::uint64_t value);
   int cursor_row() const { return screen_.cursor_row(); }
@@ -43,6 +47,7 @@ class Console {
     finished_ = true;
     display_.finish(screen_);
   }
+  bool finished() const { return finished_; }
   Display& display() { return display_; }
 
  private:

@@ -34,6 +34,11 @@ class Display : public ScrollObserver {
   virtual std::uint64_t writes_unlooked() const { return 0; }
   // The screen changed by `writes` writes folded into one, as writes_unlooked() allowed.
   virtual void changed_by(const Screen& screen, std::uint64_t /*writes*/) { changed(screen); }
+  // The screen changed by a line end after a write: the rows above the cursor's are done
+  // with, as the program writes. A log takes them at once.
+  virtual void line_ended(const Screen& screen) { changed(screen); }
+  // The screen was cleared.
+  virtual void cleared(const Screen& screen) { changed(screen); }
   // A beep was asked for: what the screen holds is shown first, then the bell sounds.
   virtual void beep(const Screen& screen) = 0;
   // The run ends: the screen is shown exactly as it is now, and the output flushed.

@@ -16,17 +16,17 @@ struct [[nodiscard]] Outcome {
   T value{};
   ErrorNumber error = kNoError;
 
-  // The value; the error, if any, is raised at the call's site.
-  [[nodiscard]] T or_raise(Site site) && {
-    check(site, error);
+  // The value; the error, if any, is raised at the call's site, as the call.
+  [[nodiscard]] T or_raise(Site site, const Call& call) && {
+    check(site, error, call);
     return std::move(value);
   }
 
   // The value, or nothing when the file is not there (kFileNotFound); any other error is
   // raised at the call's site.
-  [[nodiscard]] std::optional<T> found_or_raise(Site site) && {
+  [[nodiscard]] std::optional<T> found_or_raise(Site site, const Call& call) && {
     if (error == failure::error::kFileNotFound) return std::nullopt;
-    check(site, error);
+    check(site, error, call);
     return std::move(value);
   }
 };

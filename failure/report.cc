@@ -20,17 +20,23 @@ void append_hex4(std::string& out, std::uint16_t value) {
 
 }  // namespace
 
+std::string address_of(Site site) {
+  const Location location = location_of(site);
+  std::string address;
+  append_hex4(address, location.segment);
+  address += ':';
+  append_hex4(address, location.offset);
+  return address;
+}
+
 std::string compose_report(const FatalError& error) {
-  const Location location = location_of(error.site);
   std::string report(kLineEnd);
   report += message_for(error.number);
   report += " dans module ";
   report += kModuleName;
   report.append(kModuleNameWidth - kModuleName.size(), ' ');
   report += " \x85 l'adresse ";  // 85h is à.
-  append_hex4(report, location.segment);
-  report += ':';
-  append_hex4(report, location.offset);
+  report += address_of(error.site);
   report += kLineEnd;
   return report;
 }

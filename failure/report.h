@@ -14,4 +14,7 @@ inline constexpr int kFatalExitStatus = 255;
 // "<message> dans module KOVRE    à l'adresse 0002:0006".
 std::string compose_report(const FatalError& error);
 
+// The site's location as the report shows it: "0004:0007".
+std::string address_of(Site site);
+
 }  // namespace kovre::failure

@@ -115,9 +115,9 @@ Reading program_reading(std::string_view file, std::size_t chunk) {
   Reading reading{std::string(), std::string()};
   Site site = Site::kConfigFirstItem;
   try {
-    reading.first = reader.read_item(Site::kConfigFirstItem);
+    reading.first = reader.read_item(run::kPathListItem);
     site = Site::kConfigSecondItem;
-    reading.second = reader.read_item(Site::kConfigSecondItem);
+    reading.second = reader.read_item(run::kListingItem);
   } catch (const failure::FatalError& raised) {
     expect(raised.site == site, "an item raises at its own site");
     (site == Site::kConfigFirstItem ? reading.first : reading.second) = raised.number;

@@ -66,7 +66,8 @@ void convert(std::string_view listing, const Expected& expected, int status_row,
   screen.console.move_to(status_row, 1);
   const auto listing_file = files.open_input(host::FileName(kListing)).value;
   const auto path_list = files.create_output(host::FileName(kPathList)).value;
-  const listing::Converted converted = listing::convert(screen.console, *listing_file, *path_list);
+  const listing::Converted converted =
+      listing::convert(screen.console, *listing_file, *path_list, {kListing, kPathList});
   listing::summarise(screen.console, converted);
   const std::uint64_t records = converted.records;
 

@@ -143,22 +143,38 @@ void run_on_other_terminal(int rows, FuzzBytes bytes) {
   expect_restored(terminal);
 }
 
-// Passes everything on to a display, noting the rows that scroll off.
+// Passes everything on to a display, noting the rows that scroll off, and whether a row a line
+// end had left was written to again (the cursor back on it, or the screen cleared).
 class NotingDisplay final : public console::Display {
  public:
   explicit NotingDisplay(console::Display& display) : display_(display) {}
   void row_scrolled_off(const Row& row) override {
     scrolled.push_back(row);
+    if (rows_left_ > 0) --rows_left_;
     display_.row_scrolled_off(row);
   }
-  void changed(const Screen& screen) override { display_.changed(screen); }
+  void changed(const Screen& screen) override {
+    if (screen.cursor_row() <= rows_left_) left_row_rewritten = true;
+    display_.changed(screen);
+  }
+  void line_ended(const Screen& screen) override {
+    rows_left_ = std::max(rows_left_, screen.cursor_row() - 1);
+    display_.line_ended(screen);
+  }
+  void cleared(const Screen& screen) override {
+    left_row_rewritten = left_row_rewritten || rows_left_ > 0;
+    rows_left_ = 0;
+    display_.cleared(screen);
+  }
   void beep(const Screen& screen) override { display_.beep(screen); }
   void finish(const Screen& screen) override { display_.finish(screen); }
   void write_through(std::string_view text) override { display_.write_through(text); }
   ScrolledRows scrolled;
+  bool left_row_rewritten = false;
 
  private:
   console::Display& display_;
+  int rows_left_ = 0;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -212,8 +228,9 @@ std::string plain_line(const Row& row) {
 }
 
 // Where no terminal is, output may still reach one (through a pipe to a pager, say): it must
-// hold no control byte but LF, no C1 control in UTF-8, and be the rows that scrolled off,
-// then the screen down to its last row that is not blank.
+// hold no control byte but LF, no C1 control in UTF-8, and, as long as no row a line end left
+// is written to again (the program never does; a log cannot take a line back), be the rows
+// that scrolled off, then the screen down to its last row that is not blank.
 void run_on_plain_display(int rows, FuzzBytes bytes) {
   Clock::time_point now;
   StringOutput output;
@@ -228,7 +245,7 @@ void run_on_plain_display(int rows, FuzzBytes bytes) {
   int last = screen.rows();
   while (last > 0 && std::all_of(screen.row(last).begin(), screen.row(last).end(), blank)) --last;
   for (int number = 1; number <= last; ++number) expected += plain_line(screen.row(number));
-  expect(output.text == expected,
+  expect(noting.left_row_rewritten || output.text == expected,
          "the plain display writes the rows scrolled off, then the screen");
   for (std::size_t i = 0; i < output.text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(output.text[i]);

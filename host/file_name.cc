@@ -37,6 +37,10 @@ std::string work_file_name(const FileName& work_file) {
                                                *work_file.work_file());
 }
 
+std::string written_name(const FileName& file) {
+  return file.work_file() ? work_file_name(file) : file.name();
+}
+
 std::string spelt_beside(const FileName& set_aside, const std::optional<std::string>& on_disk) {
   std::string spelt = set_aside.name();
   const std::optional<std::string> part =

@@ -72,6 +72,9 @@ std::optional<std::string> named_part(std::string_view work_file_part, WorkFile 
 // A work file's name in DOS form: the name it stands beside with its last part replaced.
 std::string work_file_name(const FileName& work_file);
 
+// The file's name as a failure names it: as kovre.cnf writes it, a work file's in DOS form.
+std::string written_name(const FileName& file);
+
 // The name a work file set aside stands beside, spelt as the work file's last part on disk
 // spells it (`on_disk`, in code page 850; nothing when it is not there): the rule of both
 // hosts, which report only that part.

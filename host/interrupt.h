@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <string_view>
 
 namespace kovre::host {
 
@@ -15,6 +16,9 @@ struct Interrupted {
 
 // Returns the exit status for a run ended by the signal, as shells report a process it killed.
 constexpr int interrupted_status(int signal) { return 128 + signal; }
+
+// The signal as a user of this host knows it: "SIGINT" here, "Ctrl-C" on a Windows console.
+std::string_view interrupt_name(int signal);
 
 // To be called first thing. A signal ignored when the process starts (nohup, a background
 // job of a shell without job control) stays ignored.

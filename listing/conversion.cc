@@ -88,8 +88,9 @@ class LineBlock {
     size_ += path.size() + 2;
   }
 
-  void write_to(host::OutputFile& path_list) {
-    failure::check(Site::kPathListWrite, path_list.write(std::string_view(lines_.get(), size_)));
+  void write_to(host::OutputFile& path_list, std::string_view name) {
+    failure::check(Site::kPathListWrite, path_list.write(std::string_view(lines_.get(), size_)),
+                   {failure::Operation::kWrite, name});
     size_ = 0;
   }
 
@@ -101,7 +102,7 @@ class LineBlock {
 }  // namespace
 
 Converted convert(console::Console& console, host::InputFile& listing,
-                  host::OutputFile& path_list) {
+                  host::OutputFile& path_list, FileNames names) {
   const Position status{console.cursor_row(), console.cursor_column()};
   LineBlock lines;
   std::uint64_t records = 0;
@@ -116,12 +117,12 @@ Converted convert(console::Console& console, host::InputFile& listing,
       lines.add(path_of(block.get() + converted * kRecordSize));
     }
     // The lines go out first: a drawing may wait on a slow terminal.
-    lines.write_to(path_list);
+    lines.write_to(path_list, names.path_list);
     // Each record's item in turn at the status position.
     console.write_each_at(status.row, status.column, StatusItems(block.get(), converted));
     records += converted;
     host::throw_if_interrupted();
-    failure::check(Site::kListingRead, filled.error);
+    failure::check(Site::kListingRead, filled.error, {failure::Operation::kRead, names.listing});
     if (filled.value < kBlockSize) break;
   }
 

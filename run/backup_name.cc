@@ -28,7 +28,8 @@ bool has_backup_name(std::string_view path_list_name) {
 
 std::string backup_name(std::string_view path_list_name) {
   if (!has_backup_name(path_list_name)) {
-    failure::raise(failure::Site::kBackupName, failure::error::kIllegalFunctionCall);
+    failure::raise(failure::Site::kBackupName, failure::error::kIllegalFunctionCall,
+                   {failure::Operation::kMakeBackupName, path_list_name});
   }
   std::string name(path_list_name.substr(0, path_list_name.size() - kBackupMark.size()));
   name += kBackupMark;

@@ -21,7 +21,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // they never take memory and an item is measured as it will be returned.
 class ConfigReader::Item {
  public:
-  explicit Item(Site site) : site_(site) {}
+  explicit Item(const ConfigItem& which) : which_(which) {}
 
   // Inside quotes: every byte but NUL.
   void add_quoted(char byte) {
@@ -46,20 +46,25 @@ class ConfigReader::Item {
  private:
   void append(std::size_t count, char byte) {
     if (count > kMaxItemSize - text_.size()) {
-      failure::raise(site_, failure::error::kOutOfStringSpace);
+      failure::raise(which_.site, failure::error::kOutOfStringSpace,
+                     {which_.operation, kConfigFileName});
     }
     text_.append(count, byte);
   }
 
-  Site site_;
+  ConfigItem which_;
   std::string text_;
   std::size_t held_spaces_ = 0;
 };
 
-std::string ConfigReader::read_item(Site site) {
+std::string ConfigReader::read_item(const ConfigItem& which) {
   while (peek() == ' ') take();
-  if (peek() == kEnd) failure::raise(site, failure::error::kInputPastEnd);
-  Item item(site);
+  if (peek() == kEnd) {
+    failure::raise(which.site, failure::error::kInputPastEnd,
+                   {which.operation, kConfigFileName, {},
+                    line_feed_alone_ ? failure::Hint::kLineFeedLineEnds : failure::Hint::kNone});
+  }
+  Item item(which);
   if (peek() == '"') {
     take();
     read_quoted(item);
@@ -93,6 +98,8 @@ void ConfigReader::read_plain(Item& item) {
       return;
     }
     after_line_feed = byte == '\n';
+    // A CR LF's LF is taken with its CR above.
+    line_feed_alone_ = line_feed_alone_ || after_line_feed;
     if (byte != '\n' && byte != '\r') item.add_plain(static_cast<char>(byte));
   }
 }
@@ -104,7 +111,8 @@ void ConfigReader::fill() {
   filled_ = 0;
   do {
     const std::size_t read =
-        file_.read(std::span(block_).subspan(filled_)).or_raise(Site::kConfigRead);
+        file_.read(std::span(block_).subspan(filled_))
+            .or_raise(Site::kConfigRead, {failure::Operation::kRead, kConfigFileName});
     if (read == 0) break;
     filled_ += read;
   } while (at_start_ && filled_ < kByteOrderMark.size());

@@ -7,7 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
+#include "failure/operation.h"
 #include "failure/site.h"
 #include "host/file_system.h"
 
@@ -17,17 +19,31 @@ namespace kovre::run {
 // can take the memory.
 inline constexpr std::size_t kMaxItemSize = 32'767;
 
+// The configuration file's name, in the current directory, found in any case.
+inline constexpr std::string_view kConfigFileName = "kovre.cnf";
+
+// The two items of kovre.cnf, each with the site and the words its failure is raised with.
+struct ConfigItem {
+  failure::Site site;
+  failure::Operation operation;
+};
+inline constexpr ConfigItem kPathListItem{failure::Site::kConfigFirstItem,
+                                          failure::Operation::kReadPathListName};
+inline constexpr ConfigItem kListingItem{failure::Site::kConfigSecondItem,
+                                         failure::Operation::kReadListingName};
+
 class ConfigReader {
  public:
   explicit ConfigReader(host::InputFile& file) : file_(file) {}
 
-  // The next item. An item between double quotes is taken as it stands, commas and line ends
+  // The next item, `which` of the two. An item between double quotes is taken as it stands, commas and line ends
   // included; any other runs up to a comma or a CR, with its LFs (and a CR right after one)
   // dropped, its leading TABs dropped and its trailing spaces removed. NUL bytes are dropped
-  // from every item. Raises error 62 at `site` when the stream ends before the item's first
-  // byte, error 14 at `site` when the item is too long; a failed read raises at kConfigRead.
-  // Returns the item.
-  std::string read_item(failure::Site site);
+  // from every item. Raises error 62 at its site when the stream ends before the item's first
+  // byte (with the hint that its lines end in LF alone, where an LF ended a line of it), error
+  // 14 at its site when the item is too long; a failed read raises at kConfigRead. Every raise
+  // names kovre.cnf. Returns the item.
+  std::string read_item(const ConfigItem& which);
 
  private:
   class Item;
@@ -45,6 +61,8 @@ class ConfigReader {
   std::size_t filled_ = 0;
   bool ended_ = false;
   bool at_start_ = true;
+  // An LF not after a CR ended a line: where CR LF ends a line, the LF alone does not.
+  bool line_feed_alone_ = false;
 };
 
 }  // namespace kovre::run

@@ -16,9 +16,21 @@ using host::FileName;
 using host::WorkFile;
 using State = PathListTransaction::State;
 
+using failure::Operation;
+
 // The file's length, or nothing when it is not there; any other failure is raised.
 std::optional<std::uint64_t> length_of(host::FileSystem& files, const FileName& name, Site site) {
-  return files.measure(name).found_or_raise(site);
+  return files.measure(name).found_or_raise(
+      site, {Operation::kLookUp, host::written_name(name)});
+}
+
+void check_rename(Site site, host::FileSystem& files, const FileName& from, const FileName& to) {
+  failure::check(site, files.rename(from, to),
+                 {Operation::kRename, host::written_name(from), host::written_name(to)});
+}
+
+void check_removal(Site site, host::FileSystem& files, const FileName& name) {
+  failure::check(site, files.remove(name), {Operation::kDelete, host::written_name(name)});
 }
 
 bool upper_case_equal(const std::string& a, const std::string& b) {
@@ -66,13 +78,15 @@ std::vector<Rename> undoing(State state, const FileName& list, const FileName& b
 
 PathListTransaction::PathListTransaction(host::FileSystem& files, std::string path_list)
     : files_(files), path_list_(std::move(path_list)) {
-  lock_ = files_.lock(path_list_).or_raise(Site::kPathListLock);
+  lock_ = files_.lock(path_list_).or_raise(
+      Site::kPathListLock, {failure::Operation::kLockFolder, path_list_.name()});
 }
 
 PathListTransaction::~PathListTransaction() { put_back(); }
 
 void PathListTransaction::flush(Site site) {
-  failure::check(site, files_.flush_folder(path_list_));
+  failure::check(site, files_.flush_folder(path_list_),
+                 {failure::Operation::kFlushFolder, path_list_.name()});
 }
 
 std::optional<std::vector<std::string>> PathListTransaction::settle_killed_run() {
@@ -99,7 +113,7 @@ std::optional<std::vector<std::string>> PathListTransaction::settle_killed_run()
   bool removed = false;
   for (const auto& [leaving, kept] : twins) {
     if (files_.same_file(*leaving, *kept)) {
-      failure::check(Site::kSecondNameRemove, files_.remove(*leaving));
+      check_removal(Site::kSecondNameRemove, files_, *leaving);
       removed = true;
     }
   }
@@ -146,14 +160,13 @@ std::optional<std::vector<std::string>> PathListTransaction::settle_killed_run()
   }
   settled_ = true;
   if (leftover) {
-    failure::check(Site::kKilledRunLeftoverRemove,
-                   files_.remove(FileName(names.list.name(), *leftover)));
+    check_removal(Site::kKilledRunLeftoverRemove, files_, FileName(names.list.name(), *leftover));
     flush(Site::kKilledRunLeftoverFlush);
     return std::nullopt;
   }
   for (const Rename& step : undoing(*state, names.list, names.backup.value_or(names.list),
                                     names.list_set_aside, names.backup_set_aside)) {
-    failure::check(step.site, files_.rename(step.from, step.to));
+    check_rename(step.site, files_, step.from, step.to);
     flush(Site::kPutBackFlush);
   }
   return std::nullopt;
@@ -175,8 +188,7 @@ FileName PathListTransaction::set_aside(WorkFile kind) {
 
 void PathListTransaction::rotate(bool empty) {
   if (empty || !length_of(files_, backup(), Site::kBackupProbe)) {
-    failure::check(Site::kListSetAside,
-                   files_.rename(path_list_, set_aside(WorkFile::kOldListSetAside)));
+    check_rename(Site::kListSetAside, files_, path_list_, set_aside(WorkFile::kOldListSetAside));
     state_ = State::kListSetAside;
     if (empty) to_delete_ = WorkFile::kOldListSetAside;
     flush(Site::kListSetAsideFlush);
@@ -184,19 +196,23 @@ void PathListTransaction::rotate(bool empty) {
   }
   // The older backup is deleted once the new list is in place: one that may not be is
   // refused now.
-  failure::check(Site::kBackupRemovable, files_.removal_refusal(backup()));
-  failure::check(Site::kBackupSetAside,
-                 files_.rename(backup(), set_aside(WorkFile::kOlderBackupSetAside)));
+  failure::check(Site::kBackupRemovable, files_.removal_refusal(backup()),
+                 {failure::Operation::kDelete, backup().name(), {},
+                  failure::Hint::kReadOnlyBackup});
+  check_rename(Site::kBackupSetAside, files_, backup(),
+               set_aside(WorkFile::kOlderBackupSetAside));
   state_ = State::kOlderBackupSetAside;
   to_delete_ = WorkFile::kOlderBackupSetAside;
   flush(Site::kBackupSetAsideFlush);
-  failure::check(Site::kListToBackup, files_.rename(path_list_, backup()));
+  check_rename(Site::kListToBackup, files_, path_list_, backup());
   state_ = State::kListIsBackup;
   flush(Site::kListToBackupFlush);
 }
 
 std::unique_ptr<host::OutputFile> PathListTransaction::create_new_version() {
-  auto made = files_.create_output(new_version()).or_raise(Site::kPathListCreate);
+  auto made = files_.create_output(new_version())
+                  .or_raise(Site::kPathListCreate,
+                            {failure::Operation::kCreate, host::written_name(new_version())});
   made_new_version_ = true;
   return made;
 }
@@ -206,19 +222,19 @@ void PathListTransaction::commit() {
   // the list set aside beside a path list is only ever an empty one: a backup made meanwhile
   // by someone else stops the run here, and the put-back returns the old list.
   if (state_ == State::kListSetAside && !to_delete_) {
-    failure::check(Site::kSetAsideListToBackup,
-                   files_.rename(set_aside(WorkFile::kOldListSetAside), backup()));
+    check_rename(Site::kSetAsideListToBackup, files_, set_aside(WorkFile::kOldListSetAside),
+                 backup());
     state_ = State::kSetAsideListIsBackup;
     flush(Site::kSetAsideListToBackupFlush);
   }
   // The last moment a signal can stop the run: after this the new list takes its name.
   host::throw_if_interrupted();
-  failure::check(Site::kPathListRename, files_.rename(new_version(), path_list_));
+  check_rename(Site::kPathListRename, files_, new_version(), path_list_);
   committed_ = true;
   state_ = State::kNewListInPlace;
   flush(Site::kFolderFlush);
   if (to_delete_) {
-    failure::check(Site::kLeftoverDelete, files_.remove(set_aside(*to_delete_)));
+    check_removal(Site::kLeftoverDelete, files_, set_aside(*to_delete_));
   }
 }
 

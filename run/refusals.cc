@@ -3,7 +3,7 @@
 namespace kovre::run {
 
 std::string refusal_line(Refusal refusal, std::string_view name) {
-  const std::string_view text = kRefusalTexts[static_cast<std::size_t>(refusal)].text;
+  const std::string_view text = refusal_text(refusal).text;
   std::string line = "* ERROR: ";
   line += text;
   line += "!!! (";

@@ -21,13 +21,12 @@ namespace kovre::run {
 namespace {
 
 using console::Console;
+using failure::Operation;
 using failure::Site;
 using host::FileSystem;
 
-// A check that fails gives the line the error exit writes.
-using ErrorMessage = std::optional<std::string>;
-
-constexpr std::string_view kConfigFileName = "kovre.cnf";
+// A check that fails gives what the error exit refuses.
+using ErrorMessage = std::optional<Refused>;
 
 // A file's name as kovre.cnf writes it, which the file system is given (so a file the run
 // creates takes that spelling), and as the screen shows it: upper-cased.
@@ -46,12 +45,17 @@ struct Names {
   Name listing;
 };
 
+Refused refused(Refusal refusal, const Name& name) {
+  return {refusal, name.shown, name.written};
+}
+
 // Returns whether the file counts as absent: not there, or of length zero and so deleted.
 bool absent_or_empty_deleted(FileSystem& files, const host::FileName& name, Site probe_site,
                              Site delete_site) {
-  const std::optional<std::uint64_t> length = files.measure(name).found_or_raise(probe_site);
+  const std::optional<std::uint64_t> length =
+      files.measure(name).found_or_raise(probe_site, {Operation::kLookUp, name.name()});
   if (length && *length != 0) return false;
-  if (length) failure::check(delete_site, files.remove(name));
+  if (length) failure::check(delete_site, files.remove(name), {Operation::kDelete, name.name()});
   return true;
 }
 
@@ -66,18 +70,18 @@ ErrorMessage check_config_file(Console& console, FileSystem& files, const Name& 
   console.write("* Open config file... ");
   if (absent_or_empty_deleted(files, host::FileName(name.written), Site::kConfigProbe,
                               Site::kConfigDelete)) {
-    return refusal_line(Refusal::kConfigMissing, name.shown);
+    return refused(Refusal::kConfigMissing, name);
   }
   console.write_line("Ok!");
   return std::nullopt;
 }
 
 Names read_names(FileSystem& files, const Name& config_name) {
-  const auto config =
-      files.open_input(host::FileName(config_name.written)).or_raise(Site::kConfigOpen);
+  const auto config = files.open_input(host::FileName(config_name.written))
+                          .or_raise(Site::kConfigOpen, {Operation::kOpen, config_name.written});
   ConfigReader reader(*config);
-  std::string path_list = reader.read_item(Site::kConfigFirstItem);
-  std::string listing = reader.read_item(Site::kConfigSecondItem);
+  std::string path_list = reader.read_item(kPathListItem);
+  std::string listing = reader.read_item(kListingItem);
   return {name_as_written(std::move(path_list)), name_as_written(std::move(listing))};
 }
 
@@ -85,7 +89,7 @@ ErrorMessage check_listing(Console& console, FileSystem& files, const Name& list
   console.write("* Open " + listing.shown + "... ");
   if (absent_or_empty_deleted(files, host::FileName(listing.written), Site::kListingProbe,
                               Site::kListingDelete)) {
-    return refusal_line(Refusal::kListingMissing, listing.shown);
+    return refused(Refusal::kListingMissing, listing);
   }
   console.write_line("Ok!");
   return std::nullopt;
@@ -103,13 +107,13 @@ ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& 
   const host::FileName listing_file(listing.written);
   // The listing is not empty, so a path list that is the listing would be moved away.
   if (files.same_file(listing_file, list)) {
-    return refusal_line(Refusal::kListingIsPathList, listing.shown);
+    return refused(Refusal::kListingIsPathList, listing);
   }
   if (files.same_file(kConfigFileName.data(), list)) {
-    return refusal_line(Refusal::kConfigIsPathList, path_list.shown);
+    return refused(Refusal::kConfigIsPathList, path_list);
   }
-  const std::optional<std::uint64_t> length =
-      files.measure(list).found_or_raise(Site::kPathListProbe);
+  const std::optional<std::uint64_t> length = files.measure(list).found_or_raise(
+      Site::kPathListProbe, {Operation::kLookUp, path_list.written});
   if (!length) return std::nullopt;
   if (*length == 0) {
     transaction.rotate(true);
@@ -117,16 +121,16 @@ ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& 
   }
   const std::string backup_shown = backup_name(path_list.shown);
   if (backup_shown == path_list.shown) {
-    return refusal_line(Refusal::kPathListEndsInBak, path_list.shown);
+    return refused(Refusal::kPathListEndsInBak, path_list);
   }
   // A backup that is the path list by another name (a link) would be set aside with it.
   if (files.same_file(list, transaction.backup())) {
-    return refusal_line(Refusal::kPathListIsOwnBackup, path_list.shown);
+    return refused(Refusal::kPathListIsOwnBackup, path_list);
   }
   // Only a rotation deletes the old backup: with no path list to rotate, a listing that is
   // the backup is just read.
   if (files.same_file(listing_file, transaction.backup())) {
-    return refusal_line(Refusal::kListingIsBackup, listing.shown);
+    return refused(Refusal::kListingIsBackup, listing);
   }
   transaction.rotate(false);
   console.write_line("* Backup... (" + path_list.shown + " to " + backup_shown + ")");
@@ -137,25 +141,28 @@ ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& 
 // Ok, so that no failure comes after it.
 void convert_listing(Console& console, FileSystem& files, const Names& names,
                      PathListTransaction& transaction) {
-  const auto listing =
-      files.open_input(host::FileName(names.listing.written)).or_raise(Site::kListingOpen);
+  const std::string& listing_name = names.listing.written;
+  const std::string new_list = host::written_name(transaction.new_version());
+  const auto listing = files.open_input(host::FileName(listing_name))
+                           .or_raise(Site::kListingOpen, {Operation::kOpen, listing_name});
   const auto path_list = transaction.create_new_version();
-  const listing::Converted converted = listing::convert(console, *listing, *path_list);
-  failure::check(Site::kPathListClose, path_list->close());
+  const listing::Converted converted =
+      listing::convert(console, *listing, *path_list, {listing_name, new_list});
+  failure::check(Site::kPathListClose, path_list->close(), {Operation::kClose, new_list});
   transaction.commit();
   listing::summarise(console, converted);
 }
 
-int error_exit(Console& console, const std::string& message) {
+Ending error_exit(Console& console, Refused refused) {
   console.beep();
-  console.write_line(message);
+  console.write_line(refusal_line(refused.refusal, refused.shown));
   console.beep();
-  return kErrorExit;
+  return {kErrorExit, std::move(refused)};
 }
 
 }  // namespace
 
-int rebuild_path_list(Console& console, FileSystem& files) {
+Ending rebuild_path_list(Console& console, FileSystem& files) {
   show_banner(console);
   host::throw_if_interrupted();
   const Name config_name = name_as_written(std::string(kConfigFileName));
@@ -174,23 +181,24 @@ int rebuild_path_list(Console& console, FileSystem& files) {
   // has its name, and releases the lock last.
   PathListTransaction transaction(files, names.path_list.written);
   if (!transaction.held()) {
-    return error_exit(console, refusal_line(Refusal::kPathListInUse, names.path_list.shown));
+    return error_exit(console, refused(Refusal::kPathListInUse, names.path_list));
   }
   if (const auto unsettled = transaction.settle_killed_run()) {
     std::string found;
     for (const std::string& name : *unsettled) {
       if (!found.empty()) found += ' ';
-      found += cp850::upper(name);
+      found += name;
     }
-    return error_exit(console, refusal_line(Refusal::kKilledRunUnsettled, found));
+    return error_exit(console, refused(Refusal::kKilledRunUnsettled, name_as_written(found)));
   }
+  if (transaction.settled_killed_run()) console.write_line(kSettledLine);
   if (ErrorMessage error = rotate_path_list(console, files, names, transaction)) {
     return error_exit(console, *error);
   }
   host::throw_if_interrupted();
   convert_listing(console, files, names, transaction);
   console.write_line("* THE END!");
-  return kNormalEnd;
+  return {kNormalEnd, std::nullopt};
 }
 
 }  // namespace kovre::run

@@ -62,8 +62,8 @@ TEST(ConfigReader, ReadsTwoItems) {
          {std::size_t{1000}, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
       StringInput input(item.config, chunk);
       ConfigReader reader(input);
-      EXPECT_EQ(reader.read_item(Site::kConfigFirstItem), item.first) << item.what;
-      EXPECT_EQ(reader.read_item(Site::kConfigSecondItem), item.second) << item.what;
+      EXPECT_EQ(reader.read_item(run::kPathListItem), item.first) << item.what;
+      EXPECT_EQ(reader.read_item(run::kListingItem), item.second) << item.what;
     }
   }
 }
@@ -72,29 +72,37 @@ struct PastEnd {
   const char* what;
   std::string config;
   Site site;
+  failure::Hint hint;
 };
 
-TEST(ConfigReader, AStreamEndingBeforeAnItemRaises62AtThatItem) {
+// Only LF line ends that ran the names together get the hint about them: not a file of one
+// line, nor an LF inside quotes.
+TEST(ConfigReader, AStreamEndingBeforeAnItemRaises62AtThatItemNamingTheFile) {
+  using failure::Hint;
   const std::vector<PastEnd> cases = {
-      {"an empty file", "", Site::kConfigFirstItem},
-      {"only a byte order mark", "\xEF\xBB\xBF", Site::kConfigFirstItem},
-      {"only spaces", "   ", Site::kConfigFirstItem},
-      {"1Ah first", "\x1A" "A,B", Site::kConfigFirstItem},
-      {"one line", "C:\\DATA\\PATHS.LST\r\n", Site::kConfigSecondItem},
-      {"one item ended by 1Ah", "A\x1A\r\nB", Site::kConfigSecondItem},
+      {"an empty file", "", Site::kConfigFirstItem, Hint::kNone},
+      {"only a byte order mark", "\xEF\xBB\xBF", Site::kConfigFirstItem, Hint::kNone},
+      {"only spaces", "   ", Site::kConfigFirstItem, Hint::kNone},
+      {"1Ah first", "\x1A" "A,B", Site::kConfigFirstItem, Hint::kNone},
+      {"one line", "C:\\DATA\\PATHS.LST\r\n", Site::kConfigSecondItem, Hint::kNone},
+      {"one line without its line end", "PATHS.LST", Site::kConfigSecondItem, Hint::kNone},
+      {"one item ended by 1Ah", "A\x1A\r\nB", Site::kConfigSecondItem, Hint::kNone},
       {"LF line ends run both names together", "C:\\A.LST\nC:\\B.LST\n",
-       Site::kConfigSecondItem},
-      {"a closed quote at the very end", "\"A\"   ", Site::kConfigSecondItem},
+       Site::kConfigSecondItem, Hint::kLineFeedLineEnds},
+      {"one line ended by LF", "PATHS.LST\n", Site::kConfigSecondItem, Hint::kLineFeedLineEnds},
+      {"an LF inside quotes", "\"A\nB\"", Site::kConfigSecondItem, Hint::kNone},
+      {"a closed quote at the very end", "\"A\"   ", Site::kConfigSecondItem, Hint::kNone},
   };
   for (const PastEnd& item : cases) {
     StringInput input(item.config);
     ConfigReader reader(input);
     testing::expect_fatal(
         [&] {
-          reader.read_item(Site::kConfigFirstItem);
-          reader.read_item(Site::kConfigSecondItem);
+          reader.read_item(run::kPathListItem);
+          reader.read_item(run::kListingItem);
         },
-        failure::error::kInputPastEnd, item.site, item.what);
+        failure::error::kInputPastEnd, item.site, item.what,
+        {.file = "kovre.cnf", .hint = item.hint});
   }
 }
 
@@ -109,8 +117,8 @@ TEST(ConfigReader, AnItemOfMoreThan32767BytesRaises14AtThatItem) {
   for (const std::string& item : too_long) {
     StringInput input("A," + item);
     ConfigReader reader(input);
-    EXPECT_EQ(reader.read_item(Site::kConfigFirstItem), "A");
-    testing::expect_fatal([&] { reader.read_item(Site::kConfigSecondItem); },
+    EXPECT_EQ(reader.read_item(run::kPathListItem), "A");
+    testing::expect_fatal([&] { reader.read_item(run::kListingItem); },
                           failure::error::kOutOfStringSpace, Site::kConfigSecondItem,
                           std::to_string(item.size()) + " bytes");
   }
@@ -121,16 +129,16 @@ TEST(ConfigReader, ItemsOfTheLongestLengthAreReadWhateverTheDroppedBytesAroundTh
   StringInput input("\t\t" + longest + std::string(100'000, ' ') + ",\"" + longest + "\"" +
                     std::string(100'000, '\n'));
   ConfigReader reader(input);
-  EXPECT_EQ(reader.read_item(Site::kConfigFirstItem), longest);
-  EXPECT_EQ(reader.read_item(Site::kConfigSecondItem), longest);
+  EXPECT_EQ(reader.read_item(run::kPathListItem), longest);
+  EXPECT_EQ(reader.read_item(run::kListingItem), longest);
 }
 
 TEST(ConfigReader, WhatFollowsTheSecondItemIsNeverRead) {
   StringInput input("A,B\r\n" + std::string(1'000'000, '?'));
   input.plan().fail(Call::kRead, 2, failure::error::kDeviceIoError);
   ConfigReader reader(input);
-  EXPECT_EQ(reader.read_item(Site::kConfigFirstItem), "A");
-  EXPECT_EQ(reader.read_item(Site::kConfigSecondItem), "B");
+  EXPECT_EQ(reader.read_item(run::kPathListItem), "A");
+  EXPECT_EQ(reader.read_item(run::kListingItem), "B");
   EXPECT_EQ(input.plan().count(Call::kRead), 1);
 }
 
@@ -138,7 +146,7 @@ TEST(ConfigReader, AFailedReadRaisesItsNumberAtTheRead) {
   StringInput input("A,B");
   input.plan().fail(Call::kRead, 1, failure::error::kDeviceIoError);
   ConfigReader reader(input);
-  testing::expect_fatal([&] { reader.read_item(Site::kConfigFirstItem); },
+  testing::expect_fatal([&] { reader.read_item(run::kPathListItem); },
                         failure::error::kDeviceIoError, Site::kConfigRead);
 }
 

@@ -45,14 +45,15 @@ class ConversionTest : public ::testing::Test {
     path_list_.reset();
     files.files.erase(kPathList);
     path_list_ = files.create_output(kPathList).value;
-    const Converted converted = convert(on.console, *listing_, *path_list_);
+    const Converted converted = convert(on.console, *listing_, *path_list_, {kListing, kPathList});
     summarise(on.console, converted);
     return converted.records;
   }
   std::uint64_t convert_at(int row) { return convert_at(row, screen); }
 
-  void expect_fatal(failure::ErrorNumber number, Site site) {
-    testing::expect_fatal([&] { convert_at(14); }, number, site);
+  // The failure names the file the failed call was on.
+  void expect_fatal(failure::ErrorNumber number, Site site, const char* file) {
+    testing::expect_fatal([&] { convert_at(14); }, number, site, "", {.file = file});
   }
 
   FakeFileSystem files;
@@ -170,7 +171,7 @@ TEST_F(ConversionTest, TheRecordsReadBeforeAFailedReadStayInThePathList) {
   files.files[kListing] = listing_of({"C:\\FILES\\A", "C:\\FILES\\B", "C:\\FILES\\C"});
   files.read_chunk = 2 * kRecordSize + 10;
   files.fail(Call::kRead, 2, failure::error::kDeviceIoError);
-  expect_fatal(failure::error::kDeviceIoError, Site::kListingRead);
+  expect_fatal(failure::error::kDeviceIoError, Site::kListingRead, kListing);
   EXPECT_EQ(files.file(kPathList), "C:\\FILES\\A\r\nC:\\FILES\\B\r\n");
 }
 
@@ -180,7 +181,7 @@ TEST_F(ConversionTest, AFailedWriteRaisesItsNumberAndKeepsWhatWasWrittenBeforeIt
   files.files[kListing] = made.listing;
   for (const std::size_t room : {std::size_t{0}, std::size_t{45}, made.path_list.size() / 2}) {
     files.room = room;
-    expect_fatal(failure::error::kDiskFull, Site::kPathListWrite);
+    expect_fatal(failure::error::kDiskFull, Site::kPathListWrite, kPathList);
     EXPECT_EQ(files.file(kPathList), made.path_list.substr(0, room)) << room;
   }
   files.room = made.path_list.size();

@@ -91,6 +91,93 @@ TEST(PlainDisplay, ReportFollowsOnTheRowAfterTheCursorsWithLineEndsAsLf) {
   }
 }
 
+// A log read during the run, or after the run was killed, holds every line a line end has
+// left, sent on to the device at once; an item written again and again in one place (the
+// status line) waits, and a row goes out once, though it scrolls off after.
+TEST(PlainDisplay, EachLineGoesOutWhenALineEndLeavesIt) {
+  struct FlushedOutput : console::Output {
+    void write(std::string_view bytes) override { text += bytes; }
+    void flush() override { flushed = text; }
+    std::string text;
+    std::string flushed;
+  };
+  Screen screen(3);
+  FlushedOutput output;
+  PlainDisplay display(output);
+  Console console(screen, display);
+  console.clear();
+  console.write("* Open... ");
+  EXPECT_EQ(output.flushed, "");
+  console.write_line("Ok!");
+  EXPECT_EQ(output.flushed, "* Open... Ok!\n");
+  for (const char* item : {"* A", "* B"}) {
+    console.move_to(2, 1);
+    console.write(item);
+  }
+  EXPECT_EQ(output.text, "* Open... Ok!\n");
+  console.move_to(2, 1);
+  console.write_line("* 2 directory... Ok!");
+  EXPECT_EQ(output.flushed, "* Open... Ok!\n* 2 directory... Ok!\n");
+  console.write_line("three");
+  console.write_line("four");
+  EXPECT_EQ(output.flushed, "* Open... Ok!\n* 2 directory... Ok!\nthree\nfour\n");
+  console.write("five");
+  console.finish();
+  EXPECT_EQ(output.flushed, "* Open... Ok!\n* 2 directory... Ok!\nthree\nfour\nfive\n");
+}
+
+// Where the host's text files end their lines in CR LF (Windows), the log's lines and the
+// report's do too; a clear leaves what is out in the log.
+TEST(PlainDisplay, EndsLinesAsItIsToldAndKeepsWhatWasOutBeforeAClear) {
+  Screen screen(3);
+  StringOutput output;
+  PlainDisplay display(output, "\r\n");
+  Console console(screen, display);
+  console.write_line("first");
+  console.clear();
+  console.write_line("second");
+  console.write("* Open X... ");
+  console.finish();
+  display.write_through("\r\nM\x82moire\r\n");
+  EXPECT_EQ(output.text, "first\r\nsecond\r\n* Open X...\r\nMémoire\r\n");
+}
+
+// The interrupted run's last line starts in column 1 and leaves the cursor in column 1.
+TEST(ConsoleLineOfItsOwn, StartsInColumnOneOfTheCursorsRowOnlyWhereItIsBlankBeforeTheCursor) {
+  const struct {
+    const char* what;
+    std::function<void(Console&)> before;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"at column 1", [](Console&) {}, {"first", "* End", ""}},
+      {"after text on the row", [](Console& c) { c.write("* Open X... "); },
+       {"first", "* Open X...", "* End"}},
+      {"after blanks only (a status item's last four)", [](Console& c) { c.write("    "); },
+       {"first", "* End", ""}},
+      {"just past a full row", [](Console& c) { c.write(std::string(80, 'x')); },
+       {"first", std::string(80, 'x'), "* End"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen screen(4);
+    StringOutput output;
+    PlainDisplay display(output);
+    Console console(screen, display);
+    console.write_line("first");
+    c.before(console);
+    console.write_line_of_its_own("* End");
+    EXPECT_EQ(console.cursor_column(), 1);
+    const auto rows = static_cast<int>(c.rows.size());
+    EXPECT_EQ(console.cursor_row(), c.rows.back().empty() ? rows : rows + 1);
+    console.finish();
+    std::string log;
+    for (const std::string& row : c.rows) {
+      if (!row.empty()) log += row + "\n";
+    }
+    EXPECT_EQ(output.text, log);
+  }
+}
+
 // The colours are the contract here: each PC colour selects its ECMA-48 foreground on black.
 TEST(TerminalDisplay, DrawsOnlyWhatChangedWithPcColoursMapped) {
   Screen screen(3);

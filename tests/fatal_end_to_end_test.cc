@@ -1,6 +1,8 @@
 // Each host failure brought about for real and the built program run on it, with standard
-// input from /dev/null and standard output to a file: the report after the screen's lines,
-// exit status 255, and what the run left on disk.
+// input from /dev/null, standard output to a file and standard error to another: the report
+// after the screen's lines, exit status 255, the line on standard error that names the
+// operation, the file and why, and what the run left on disk.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -48,15 +50,23 @@ class FatalEndToEndTest : public ::testing::Test {
     return mounts_.remount_read_only(folder_.work / name);
   }
 
-  // Runs the program in the work folder, standard output to a file beside the work folder.
-  Ending run_kovre(const Limits& limits = {}) {
-    return testing::run_program(folder_.work, folder_.root / "stdout.txt", limits);
+  // Runs the program in the work folder, standard output and standard error each to a file
+  // beside the work folder.
+  Ending run_kovre(Limits limits = {}) {
+    const fs::path error = folder_.root / "stderr.txt";
+    const int descriptor = ::open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_GE(descriptor, 0);
+    limits.error = descriptor;
+    Ending ending = testing::run_program(folder_.work, folder_.root / "stdout.txt", limits);
+    ::close(descriptor);
+    return ending;
   }
 
-  // Expects the fatal ending: status 255, the report as the last line of the output, and
-  // the screen line somewhere before it.
-  static void expect_report(const Ending& ending, std::string_view message,
-                            std::string_view location, std::string_view screen_line) {
+  // Expects the fatal ending: status 255, the report as the last line of the output, the
+  // screen line somewhere before it, and the line on standard error.
+  void expect_report(const Ending& ending, std::string_view message, std::string_view location,
+                     std::string_view screen_line, std::string_view error_line) const {
+    EXPECT_EQ(read_file(folder_.root / "stderr.txt"), std::string(error_line) + "\n");
     EXPECT_EQ(ending.exit, exited(255));
     const std::string report = report_line(message, location);
     ASSERT_TRUE(ending.output.ends_with("\n" + report)) << ending.output;
@@ -76,13 +86,19 @@ class FatalEndToEndTest : public ::testing::Test {
 constexpr std::string_view kOldPathList = "\\OLD\\ONE\r\n\\OLD\\TWO\r\n";
 
 TEST_F(FatalEndToEndTest, ConfigurationWithOneItemEndsAtTheSecondRead) {
+  constexpr std::string_view kLine =
+      "kovre: cannot read the listing's name from kovre.cnf: input past end of file (error 62 "
+      "at 0002:0006)";
   const struct {
     const char* what;
     std::string_view config;
+    std::string error_line;
   } kCases[] = {
-      {"one item", "PATHS.LST\r\n"},
+      {"one item", "PATHS.LST\r\n", std::string(kLine)},
       // LF alone does not end an item: both names run together into one.
-      {"LF line ends", "PATHS.LST\nAREAS.LST\n"},
+      {"LF line ends", "PATHS.LST\nAREAS.LST\n",
+       std::string(kLine) + "; its lines end in LF alone: end them with CR LF, or write both "
+                            "names on one line with a comma between"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -90,7 +106,7 @@ TEST_F(FatalEndToEndTest, ConfigurationWithOneItemEndsAtTheSecondRead) {
     put("AREAS.LST", testing::listing_record("\\A"));
     const auto before = snapshot();
     expect_report(run_kovre(), "L'entrée dépasse la fin de fichier.", "0002:0006",
-                  "* Open config file... Ok!");
+                  "* Open config file... Ok!", c.error_line);
     EXPECT_EQ(snapshot(), before);
   }
 }
@@ -107,29 +123,42 @@ TEST_F(FatalEndToEndTest, FailuresBeforeTheConversionChangeNothing) {
     std::string_view message;
     std::string_view location;
     std::string_view screen_line;
+    std::string_view error_line;
   } kCases[] = {
       {"forbidden character", "PATHS.LST\r\nAREAS+.LST\r\n", nothing, "Nom de fichier incorrect",
-       "0003:0001", "* Open AREAS+.LST..."},
+       "0003:0001", "* Open AREAS+.LST...",
+       "kovre: cannot look up AREAS+.LST: bad file name (error 64 at 0003:0001)"},
       {"colon inside the name", "PATHS.LST\r\nDATA:AREAS.LST\r\n", nothing,
-       "Nom de fichier incorrect", "0003:0001", "* Open DATA:AREAS.LST..."},
+       "Nom de fichier incorrect", "0003:0001", "* Open DATA:AREAS.LST...",
+       "kovre: cannot look up DATA:AREAS.LST: bad file name (error 64 at 0003:0001)"},
       {"drive letter", "PATHS.LST\r\nC:\\DATA\\AREAS.LST\r\n", nothing,
-       "Périphérique non disponible", "0003:0001", "* Open C:\\DATA\\AREAS.LST..."},
+       "Périphérique non disponible", "0003:0001", "* Open C:\\DATA\\AREAS.LST...",
+       "kovre: cannot look up C:\\DATA\\AREAS.LST: device unavailable (error 68 at 0003:0001)"},
       {"listing in a missing directory", "PATHS.LST\r\nNODIR\\AREAS.LST\r\n", nothing,
-       "Chemin d'accès introuvable", "0003:0001", "* Open NODIR\\AREAS.LST..."},
+       "Chemin d'accès introuvable", "0003:0001", "* Open NODIR\\AREAS.LST...",
+       "kovre: cannot look up NODIR\\AREAS.LST: path not found (error 76 at 0003:0001)"},
       {"path list in a missing directory", "NODIR\\PATHS.LST\r\nAREAS.LST\r\n", nothing,
-       "Chemin d'accès introuvable", "0004:0007", "* Open AREAS.LST... Ok!"},
+       "Chemin d'accès introuvable", "0004:0007", "* Open AREAS.LST... Ok!",
+       "kovre: cannot lock the folder of NODIR\\PATHS.LST: path not found (error 76 at "
+       "0004:0007)"},
       {"a path list name too short for a backup name", "AB\r\nAREAS.LST\r\n",
        [](const fs::path& work) { write_file(work / "AB", kOldPathList); },
-       "Appel de fonction interdit", "0004:0003", "* Open AREAS.LST... Ok!"},
+       "Appel de fonction interdit", "0004:0003", "* Open AREAS.LST... Ok!",
+       "kovre: cannot make a backup's name from AB: illegal function call (error 5 at "
+       "0004:0003)"},
       {"a read-only old backup", "PATHS.LST\r\nAREAS.LST\r\n",
        [](const fs::path& work) {
          write_file(work / "PATHS.BAK", "\\OLDER\r\n");
          fs::permissions(work / "PATHS.BAK", fs::perms(0444));
        },
-       "Erreur de chemin/d'accès au fichier", "0004:0005", "* Open AREAS.LST... Ok!"},
+       "Erreur de chemin/d'accès au fichier", "0004:0005", "* Open AREAS.LST... Ok!",
+       "kovre: cannot delete PATHS.BAK: path/file access error (error 75 at 0004:0005); the "
+       "backup is read-only or no regular file, so it cannot be replaced: make it writable or "
+       "move it away"},
       {"a directory named as the backup", "PATHS.LST\r\nAREAS.LST\r\n",
        [](const fs::path& work) { fs::create_directory(work / "PATHS.BAK"); },
-       "Erreur de chemin/d'accès au fichier", "0004:0004", "* Open AREAS.LST... Ok!"},
+       "Erreur de chemin/d'accès au fichier", "0004:0004", "* Open AREAS.LST... Ok!",
+       "kovre: cannot look up PATHS.BAK: path/file access error (error 75 at 0004:0004)"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -139,7 +168,7 @@ TEST_F(FatalEndToEndTest, FailuresBeforeTheConversionChangeNothing) {
     put("AREAS.LST", testing::listing_record("\\A"));
     c.prepare(folder_.work);
     const auto before = snapshot();
-    expect_report(run_kovre(), c.message, c.location, c.screen_line);
+    expect_report(run_kovre(), c.message, c.location, c.screen_line, c.error_line);
     EXPECT_EQ(snapshot(), before);
   }
 }
@@ -165,7 +194,9 @@ TEST_F(FatalEndToEndTest, FileSizeLimitIsADiskFull) {
   put("DATA/PATHS.LST", kOldPathList);
   put("AREAS.LST", large_listing().listing);
   expect_report(run_kovre({.file_size = kLimit}), "Disque saturé", "0005:0004",
-                "* Open AREAS.LST... Ok!");
+                "* Open AREAS.LST... Ok!",
+                "kovre: cannot write DATA\\PATHS.LST+new: disk full (error 61 at 0005:0004); the "
+                "disk is full: free some space and run kovre again");
   expect_old_path_list_back(folder_.work / "DATA");
 }
 
@@ -179,10 +210,15 @@ TEST_F(FatalEndToEndTest, FullDiskEndsTheRunBeforeItsSummary) {
     std::string folder;
     NumberedListing listing;
     std::string_view location;
+    std::string_view error_line;
   } kCases[] = {
-      {"in the conversion", "DISK", large_listing(), "0005:0004"},
+      {"in the conversion", "DISK", large_listing(), "0005:0004",
+       "kovre: cannot write DISK\\PATHS.LST+new: disk full (error 61 at 0005:0004); the disk is "
+       "full: free some space and run kovre again"},
       // Fewer lines than the output buffer holds, more than the disk.
-      {"at the close", "LAST", numbered_listing(3'000), "0005:0005"},
+      {"at the close", "LAST", numbered_listing(3'000), "0005:0005",
+       "kovre: cannot close LAST\\PATHS.LST+new: disk full (error 61 at 0005:0005); the disk is "
+       "full: free some space and run kovre again"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -192,7 +228,7 @@ TEST_F(FatalEndToEndTest, FullDiskEndsTheRunBeforeItsSummary) {
     put(folder + "/PATHS.LST", kOldPathList);
     put("AREAS.LST", c.listing.listing);
     const Ending ending = run_kovre();
-    expect_report(ending, "Disque saturé", c.location, "* Open AREAS.LST... Ok!");
+    expect_report(ending, "Disque saturé", c.location, "* Open AREAS.LST... Ok!", c.error_line);
     EXPECT_EQ(ending.output.find("Ok!\n* THE END!"), std::string::npos) << ending.output;
     EXPECT_EQ(ending.output.find("directory..."), std::string::npos) << ending.output;
     expect_old_path_list_back(folder_.work / folder);
@@ -209,7 +245,9 @@ TEST_F(FatalEndToEndTest, ReadOnlyFileSystemRefusesThePathList) {
   if (!remount_read_only("RO")) GTEST_SKIP() << "cannot remount read-only: " << mounts_.error();
   const auto before = snapshot();
   // The lock needs nothing made; the first rename, the path list set aside, is refused.
-  expect_report(run_kovre(), "Accès refusé", "0004:0002", "* Open AREAS.LST... Ok!");
+  expect_report(run_kovre(), "Accès refusé", "0004:0002", "* Open AREAS.LST... Ok!",
+                "kovre: cannot rename RO\\PATHS.LST to RO\\PATHS.LST+old: permission denied "
+                "(error 70 at 0004:0002)");
   EXPECT_EQ(snapshot(), before);
 }
 
@@ -259,7 +297,8 @@ TEST_F(FatalEndToEndTest, NoHandleLeftForThePathList) {
   put("PATHS.LST", kOldPathList);
   put("AREAS.LST", testing::listing_record("\\A"));
   expect_report(run_kovre({.open_files = 5}), "Trop de fichiers", "0005:0002",
-                "* Backup... (PATHS.LST to PATHS.BAK)");
+                "* Backup... (PATHS.LST to PATHS.BAK)",
+                "kovre: cannot create PATHS.LST+new: too many files (error 67 at 0005:0002)");
   EXPECT_EQ(contents("PATHS.LST"), kOldPathList);
   EXPECT_FALSE(fs::exists(folder_.work / "PATHS.BAK"));
 }

@@ -47,7 +47,8 @@ class FatalEndingTest : public ::testing::Test {
     return status;
   }
 
-  const FatalError kError{error::kInputPastEnd, Site::kConfigSecondItem};
+  const FatalError kError{error::kInputPastEnd, Site::kConfigSecondItem,
+                          failure::Operation::kReadListingName};
   Log log_;
   console::Screen screen_{25};
   RecordingDisplay display_{log_};

@@ -77,6 +77,8 @@ TEST_F(FatalPromptTest, InteractiveRunWaitsForOneKey) {
   const std::size_t report = screen.find(kReport);
   ASSERT_NE(report, std::string::npos) << screen;
   EXPECT_LT(report, screen.find(kPrompt)) << screen;
+  // Standard error is the terminal: the screen says it all.
+  EXPECT_EQ(screen.find("kovre:"), std::string::npos) << screen;
 
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(pane.status(), "") << (early_key ? "the key typed early answered the prompt"
@@ -110,6 +112,23 @@ TEST_F(FatalPromptTest, KeysTypedDuringTheRunAreDropped) {
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(pane.status(), "") << "a key typed during the run answered the prompt";
   EXPECT_EQ(after_prompt(pane.screen()), "") << pane.screen();
+  pane.keys("x");
+  expect_fatal_end(pane);
+}
+
+// Standard error elsewhere has its line before the prompt, which may wait for good; the
+// screen is the same.
+TEST_F(FatalPromptTest, StandardErrorElsewhereHasItsLineBeforeThePrompt) {
+  const fs::path error = folder_.root / "error.txt";
+  const ProgramPane pane = start("kovre", "2> '" + error.string() + "'");
+  std::string screen;
+  ASSERT_TRUE(eventually([&] { return (screen = pane.screen()).find(kPrompt) != std::string::npos; }))
+      << screen;
+  EXPECT_EQ(read_file(error),
+            "kovre: cannot read the listing's name from kovre.cnf: input past end of file (error "
+            "62 at 0002:0006)\n");
+  EXPECT_EQ(screen.find("kovre:"), std::string::npos) << screen;
+  std::this_thread::sleep_for(1s);
   pane.keys("x");
   expect_fatal_end(pane);
 }

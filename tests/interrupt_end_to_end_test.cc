@@ -80,8 +80,11 @@ TEST_P(InterruptEndToEndTest, ARedirectedRunEndsWithTheScreenAsItStood) {
   ASSERT_TRUE(program.ends_within(10s));
   EXPECT_EQ(program.wait(), exited(128 + GetParam().signal));
   long_run.expect_files(LongRunEnd::kInterrupted);
-  // The last status item shows a path of NUL bytes, which show as blanks.
-  EXPECT_TRUE(read_file(transcript).ends_with("* Backup... (PATHS.LST to PATHS.BAK)\n*\n"))
+  // The last status item shows a path of NUL bytes, which show as blanks; the line that says
+  // why the run stops there takes the row of the item's last four blanks.
+  EXPECT_TRUE(read_file(transcript)
+                  .ends_with("* Backup... (PATHS.LST to PATHS.BAK)\n*\n"
+                             "* Interrupted: the folder is as it was before the run.\n"))
       << read_file(transcript);
 }
 
@@ -113,6 +116,7 @@ TEST_F(KilledRunTest, KeepsTheOldPathListAsideAndTheNextRunMakesItTheBackup) {
   const testing::Ending next = testing::run_program(folder_.work, folder_.root / "next.txt");
   EXPECT_EQ(next.exit, exited(0));
   EXPECT_TRUE(next.output.ends_with("* Open AREAS.LST... Ok!\n"
+                                    "* A killed run's rotation was finished or undone.\n"
                                     "* Backup... (PATHS.LST to PATHS.BAK)\n"
                                     "* 3 directory... Ok!\n"
                                     "* THE END!\n"))

@@ -24,6 +24,8 @@ using testing::eventually;
 using testing::Interrupt;
 using testing::ProgramPane;
 
+class TmuxInterruptedScreenTest : public testing::TmuxTest {};
+
 class InterruptTerminalTest : public testing::TmuxTest,
                               public ::testing::WithParamInterface<Interrupt> {
  protected:
@@ -67,6 +69,25 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptTerminalTest,
                                            Interrupt{SIGTERM, "SIGTERM"},
                                            Interrupt{SIGHUP, "SIGHUP"}),
                          testing::interrupt_name);
+
+// The screen ends with a line that says why it stops there, and the shell's next line starts
+// in column 1; standard error is the terminal, so no line of its own goes there.
+TEST_F(TmuxInterruptedScreenTest, EndsWithALineOfItsOwnAndTheCursorInColumnOne) {
+  const testing::LongRun long_run(folder_.work, testing::kCutShortRecords);
+  ProgramPane run = pane("kovre", folder_.work);
+  ASSERT_TRUE(run.start());
+  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
+  run.keys("C-c");
+  ASSERT_TRUE(run.ended()) << run.screen();
+  EXPECT_EQ(run.status(), "130");
+  const std::string screen = run.screen();
+  EXPECT_NE(screen.find("\n* Interrupted: the folder is as it was before the run.\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("kovre:"), std::string::npos) << screen;
+  EXPECT_EQ(run.format("#{cursor_x}"), "0") << screen;
+  long_run.expect_files(testing::LongRunEnd::kInterrupted);
+}
 
 // Ctrl-C is a key at the prompt; the signals come from outside.
 class InterruptedPromptTest : public InterruptTerminalTest {};

@@ -100,7 +100,7 @@ TEST(InterruptTest, ASignalAsTheNewListTakesItsNameLetsTheRunFinish) {
       if (call == "rename PATHS.LST+new PATHS.LST") std::raise(SIGTERM);
     };
     QuietConsole console;
-    const int status = run::rebuild_path_list(console.console, files);
+    const int status = run::rebuild_path_list(console.console, files).status;
     const bool in_place = files.file("PATHS.LST") == "\\A\r\n\\B\r\n\\C\r\n" &&
                           files.file("PATHS.BAK") == kOldPathList;
     if (status != run::kNormalEnd || !in_place) std::fprintf(stderr, "status %d\n", status);

@@ -80,19 +80,24 @@ TEST(KilledRotationTest, TheNextRunFinishesOrUndoesTheRotationFirst) {
     files.files["AREAS.LST"] = listing;
     for (const auto& [existing, name] : state.links) files.link(existing, name);
     QuietConsole screen;
-    ASSERT_EQ(run::rebuild_path_list(screen.console, files), run::kNormalEnd);
+    ASSERT_EQ(run::rebuild_path_list(screen.console, files).status, run::kNormalEnd);
     EXPECT_EQ(files.files, (Folder{{"KOVRE.CNF", kConfig},
                                    {"AREAS.LST", listing},
                                    {"paths.lst", "\\NEXT\r\n"},
                                    {"paths.bak", state.backup}}));
     // The screen of a run after a finished one (or, with an empty path list back, after a
-    // run that found it so).
-    const int first = state.backup == kOlderBackup ? 13 : 14;
-    if (first == 14) {
-      EXPECT_EQ(screen.text(13), "* Backup... (PATHS.LST to PATHS.BAK)");
+    // run that found it so), and first the line that says a killed run's files were settled,
+    // where there were any.
+    const bool settles = state.what != std::string_view("killed before the rotation");
+    int row = 13;
+    if (settles) {
+      EXPECT_EQ(screen.text(row++), run::kSettledLine);
     }
-    EXPECT_EQ(screen.text(first), "* 1 directory... Ok!");
-    EXPECT_EQ(screen.text(first + 1), "* THE END!");
+    if (state.backup != kOlderBackup) {
+      EXPECT_EQ(screen.text(row++), "* Backup... (PATHS.LST to PATHS.BAK)");
+    }
+    EXPECT_EQ(screen.text(row), "* 1 directory... Ok!");
+    EXPECT_EQ(screen.text(row + 1), "* THE END!");
   }
 }
 
@@ -121,7 +126,7 @@ TEST(KilledRotationTest, AListPutBackIsTheListTheRunWouldHaveFound) {
       files.files["KOVRE.CNF"] = c.config;
       files.files["AREAS.LST"] = listing;
       QuietConsole screen;
-      ASSERT_EQ(run::rebuild_path_list(screen.console, files), run::kNormalEnd);
+      ASSERT_EQ(run::rebuild_path_list(screen.console, files).status, run::kNormalEnd);
       after[at++] = files.files;
     }
     EXPECT_EQ(after[0], after[1]);
@@ -151,7 +156,7 @@ TEST(KilledRotationTest, AStateThatFitsNoRowIsLeftAsItIs) {
     files.files["AREAS.LST"] = listing_of({"\\NEXT"});
     const Folder before = files.files;
     QuietConsole screen;
-    ASSERT_EQ(run::rebuild_path_list(screen.console, files), run::kErrorExit);
+    ASSERT_EQ(run::rebuild_path_list(screen.console, files).status, run::kErrorExit);
     EXPECT_EQ(files.files, before);
     EXPECT_EQ(screen.text(13), std::string("* ERROR: files of a killed run left as found!!! (") +
                                    state.names + ")");
@@ -168,7 +173,7 @@ TEST(KilledRotationTest, KilledJustBeforeTheNewListIsNamedTheBackupStays) {
   files.files = {{"paths.bak", kOldList}, {"PATHS.LST+new", kNewList},
                  {"KOVRE.CNF", kConfig},  {"AREAS.LST", listing}};
   QuietConsole screen;
-  ASSERT_EQ(run::rebuild_path_list(screen.console, files), run::kNormalEnd);
+  ASSERT_EQ(run::rebuild_path_list(screen.console, files).status, run::kNormalEnd);
   EXPECT_EQ(files.files, (Folder{{"KOVRE.CNF", kConfig},
                                  {"AREAS.LST", listing},
                                  {"PATHS.LST", "\\NEXT\r\n"},
@@ -203,7 +208,7 @@ TEST(KilledRotationTest, AFinishThatFailsIsTakenUpByTheRunAfter) {
     FakeFileSystem after;
     after.files = files.files;
     QuietConsole next;
-    ASSERT_EQ(run::rebuild_path_list(next.console, after), run::kNormalEnd);
+    ASSERT_EQ(run::rebuild_path_list(next.console, after).status, run::kNormalEnd);
     EXPECT_EQ(after.files, (Folder{{"KOVRE.CNF", kConfig},
                                    {"AREAS.LST", left.at("AREAS.LST")},
                                    {"paths.lst", "\\NEXT\r\n"},
@@ -222,7 +227,7 @@ TEST(KilledRotationTest, AWorkFileOfARunUnderWayIsLeftToIt) {
   files.locked_elsewhere.insert("PATHS.LST");
   const Folder before = files.files;
   QuietConsole screen;
-  ASSERT_EQ(run::rebuild_path_list(screen.console, files), run::kErrorExit);
+  ASSERT_EQ(run::rebuild_path_list(screen.console, files).status, run::kErrorExit);
   EXPECT_EQ(files.files, before);
 }
 

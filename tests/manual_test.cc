@@ -19,7 +19,9 @@
 #include "cp850/cp850.h"
 #include "entry/command_line.h"
 #include "entry/fatal_ending.h"
+#include "failure/diagnostic.h"
 #include "failure/messages.h"
+#include "failure/report.h"
 #include "fake_file_system.h"
 #include "listing_fixture.h"
 #include "quiet_console.h"
@@ -214,7 +216,27 @@ TEST_F(ManualTest, ScreenDiagnosticsAreTheRefusalsLines) {
   EXPECT_EQ(sorted(listed), sorted(expected));
 }
 
-TEST_F(ManualTest, StandardErrorLinesAreTheAnswersToArguments) {
+// The fatal error's line with the manual's words for what varies.
+std::string fatal_line_form() {
+  const failure::Site site = failure::Site::kPathListWrite;
+  const failure::ErrorNumber number = failure::error::kPathNotFound;
+  const failure::Operation operation = failure::Operation::kWrite;
+  std::string line = failure::fatal_line({number, site, operation, "FILE"});
+  const auto replace = [&](std::string_view what, std::string_view by) {
+    const std::size_t at = line.find(what);
+    ASSERT_NE(at, std::string::npos) << what << " in " << line;
+    line.replace(at, what.size(), by);
+  };
+  replace(failure::words_of(operation), "OPERATION");
+  replace(failure::reason_for(number), "REASON");
+  replace("error " + std::to_string(int{number}), "error N");
+  replace(failure::address_of(site), "SSSS:OOOO");
+  return line;
+}
+
+// The answers to arguments; the lines of a run that does not end 0, with the operations, the
+// reasons by number (each that has a French message) and the hints.
+TEST_F(ManualTest, StandardErrorLinesAreTheProgramsLines) {
   const std::vector<std::string> arguments = {"ARG"};
   std::string refused =
       entry::answer_arguments(arguments, host::UsageConventions::kPosix)->to_error;
@@ -223,7 +245,24 @@ TEST_F(ManualTest, StandardErrorLinesAreTheAnswersToArguments) {
     ASSERT_TRUE(line->ends_with("\n"));
     line->pop_back();
   }
-  EXPECT_EQ(sorted(tags("DIAGNOSTICS/On standard error")), sorted({refused, not_written}));
+  Tags expected = {refused, not_written, fatal_line_form(), failure::interrupted_line("SIGNAL"),
+                   failure::refused_line("FILE", "REFUSAL", failure::Hint::kNone)};
+  for (const failure::OperationWords& words : failure::operation_words()) {
+    expected.emplace_back(words.words);
+  }
+  for (const auto& [number, text] : french_messages()) {
+    expected.push_back(std::to_string(number) + " " +
+                       std::string(failure::reason_for(static_cast<std::uint8_t>(number))));
+  }
+  for (const failure::HintWords& hint : failure::hint_words()) {
+    if (!hint.text.empty()) expected.emplace_back(hint.text);
+  }
+  EXPECT_EQ(sorted(tags("DIAGNOSTICS/On standard error")), sorted(expected));
+}
+
+TEST_F(ManualTest, TheInterruptedAndSettledLinesStandInTheManual) {
+  EXPECT_TRUE(manual.set_lines.contains(std::string(failure::kInterruptedScreenLine)));
+  EXPECT_TRUE(manual.set_lines.contains(std::string(run::kSettledLine)));
 }
 
 TEST_F(ManualTest, TheKeyPromptStandsInTheManual) {
@@ -238,7 +277,7 @@ TEST_F(ManualTest, DescriptionListsTheLinesOfARun) {
   files.files["AREAS.LST"] = testing::listing_of({"A", "B", "C"});
   files.files["PATHS.LST"] = "OLD\r\n";
   testing::QuietConsole screen;
-  ASSERT_EQ(run::rebuild_path_list(screen.console, files), run::kNormalEnd);
+  ASSERT_EQ(run::rebuild_path_list(screen.console, files).status, run::kNormalEnd);
   Tags lines;
   for (int row = static_cast<int>(run::kBannerLines) + 1; row <= screen.screen.rows(); ++row) {
     if (!screen.text(row).empty()) lines.push_back(screen.text(row));

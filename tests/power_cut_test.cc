@@ -143,7 +143,7 @@ TEST(PowerCutTest, TheLastWholeListOutlivesACutAtEveryStepAndTheNextRunSettlesIt
           }
         };
         QuietConsole console;
-        ASSERT_EQ(run::rebuild_path_list(console.console, whole), run::kNormalEnd);
+        ASSERT_EQ(run::rebuild_path_list(console.console, whole).status, run::kNormalEnd);
         EXPECT_EQ(whole.files, expected);
         // The next run cut in turn before each of its calls until its new list is made (while
         // it settles what the first left, and rotates): the run after it ends as after a
@@ -155,7 +155,7 @@ TEST(PowerCutTest, TheLastWholeListOutlivesACutAtEveryStepAndTheNextRunSettlesIt
             FakeFileSystem files;
             files.put(then);
             QuietConsole after;
-            ASSERT_EQ(run::rebuild_path_list(after.console, files), run::kNormalEnd)
+            ASSERT_EQ(run::rebuild_path_list(after.console, files).status, run::kNormalEnd)
                 << "cut again before call " << cut << ": "
                 << ::testing::PrintToString(then.files);
             EXPECT_EQ(files.files, expected) << "cut again before call " << cut;

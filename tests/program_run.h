@@ -44,10 +44,12 @@ inline std::string banner_text() {
   return text;
 }
 
-// Limits the program runs under, set in the child before it starts.
+// Limits the program runs under, set in the child before it starts, and where its standard
+// error goes: a descriptor of the test's own, or the test's own standard error.
 struct Limits {
   std::optional<rlim_t> file_size = std::nullopt;
   std::optional<rlim_t> open_files = std::nullopt;
+  std::optional<int> error = std::nullopt;
 };
 
 // How a run ended: its exit status, or the signal that killed it.
@@ -199,6 +201,7 @@ class Program {
     if (input < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
     ::dup2(input, STDIN_FILENO);
     ::dup2(output, STDOUT_FILENO);
+    if (limits.error) ::dup2(*limits.error, STDERR_FILENO);
     // Nothing of the test's own stays open, so a handle limit counts the program's alone.
     if (::close_range(STDERR_FILENO + 1, ~0U, 0) != 0) {
       const long open_max = ::sysconf(_SC_OPEN_MAX);

@@ -54,19 +54,19 @@ TEST(ComposeReportTest, LineForEachError) {
     FatalError error;
     std::string_view expected;
   } kCases[] = {
-      {{error::kInputPastEnd, Site::kConfigSecondItem},
+      {{error::kInputPastEnd, Site::kConfigSecondItem, Operation::kReadListingName},
        "\r\nL'entr\x82" "e d\x82passe la fin de fichier. dans module KOVRE    \x85 l'adresse "
        "0002:0006\r\n"},
-      {{error::kPathFileAccessError, Site::kBackupRemovable},
+      {{error::kPathFileAccessError, Site::kBackupRemovable, Operation::kDelete},
        "\r\nErreur de chemin/d'acc\x8As au fichier dans module KOVRE    \x85 l'adresse "
        "0004:0005\r\n"},
-      {{error::kOutOfMemory, Site::kMemory},
+      {{error::kOutOfMemory, Site::kMemory, Operation::kAllocate},
        "\r\nM\x82moire insuffisante dans module KOVRE    \x85 l'adresse 0007:0001\r\n"},
       // A number without a message is reported with the text of 255.
-      {{100, Site::kListingRead},
+      {{100, Site::kListingRead, Operation::kRead},
        "\r\nErreur non imprimable dans module KOVRE    \x85 l'adresse 0005:0003\r\n"},
       // Each half in four upper-case digits, leading zeros kept.
-      {{error::kDiskFull, static_cast<Site>(0xBEEF'0A1C)},
+      {{error::kDiskFull, static_cast<Site>(0xBEEF'0A1C), Operation::kWrite},
        "\r\nDisque satur\x82 dans module KOVRE    \x85 l'adresse BEEF:0A1C\r\n"},
   };
   for (const auto& c : kCases) {

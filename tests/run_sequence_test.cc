@@ -47,7 +47,7 @@ class RunSequence : public ::testing::Test {
     files.files[kPathList] = kOldPathList;
   }
 
-  int run() { return run::rebuild_path_list(screen.console, files); }
+  int run() { return run::rebuild_path_list(screen.console, files).status; }
 
   std::vector<std::string> rows_from(int first, int last) const {
     std::vector<std::string> rows;
@@ -164,7 +164,7 @@ TEST_F(RunSequence, NamesAreGivenToTheFileSystemAsWritten) {
     fresh.files["kovre.cnf"] = "paths.lst,areas.lst";
     fresh.files["AREAS.LST"] = files.files[kListing];
     QuietConsole fresh_screen;
-    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh), kNormalEnd) << item.what;
+    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh).status, kNormalEnd) << item.what;
     auto expected = item.after;
     expected["kovre.cnf"] = "paths.lst,areas.lst";
     expected["AREAS.LST"] = files.files[kListing];
@@ -217,7 +217,7 @@ TEST_F(RunSequence, ThePathListByItsContentsAndName) {
     fresh.files[kListing] = files.files[kListing];
     if (item.contents) fresh.files[item.path_list] = *item.contents;
     QuietConsole fresh_screen;
-    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh), item.status);
+    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh).status, item.status);
     for (std::size_t i = 0; i < item.rows.size(); ++i) {
       EXPECT_EQ(fresh_screen.text(kFirstMessageRow + 2 + static_cast<int>(i)), item.rows[i]);
     }
@@ -267,7 +267,7 @@ TEST_F(RunSequence, AMissingOrEmptyConfigFileIsReportedAndLeavesNothingBehind) {
     FakeFileSystem fresh;
     if (empty_file) fresh.files[kConfig] = "";
     QuietConsole fresh_screen;
-    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh), kErrorExit);
+    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh).status, kErrorExit);
     // The message does not fit behind the open line, so it starts the next one.
     EXPECT_EQ(fresh_screen.text(kFirstMessageRow), "* Open config file...");
     expect_error_exit(fresh_screen, {kFirstMessageRow, 23}, kFirstMessageRow + 1,
@@ -304,7 +304,7 @@ TEST_F(RunSequence, AMissingOrEmptyListingIsReportedAndThePathListLeftAlone) {
     fresh.files[kPathList] = kOldPathList;
     if (item.empty_file) fresh.files[item.listing] = "";
     QuietConsole fresh_screen;
-    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh), kErrorExit) << item.listing;
+    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh).status, kErrorExit) << item.listing;
     const int last = kFirstMessageRow + static_cast<int>(item.rows.size());
     std::vector<std::string> rows;
     for (int row = kFirstMessageRow + 1; row <= last; ++row) rows.push_back(fresh_screen.text(row));
@@ -330,7 +330,7 @@ TEST_F(RunSequence, AListingThatIsTheBackupOfNoPathListIsConverted) {
     fresh.files = {{kConfig, config}, {kBackup, listing}};
     if (empty_path_list) fresh.files[kPathList] = "";
     QuietConsole fresh_screen;
-    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh), kNormalEnd);
+    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh).status, kNormalEnd);
     EXPECT_EQ(fresh.files.size(), 3u);
     EXPECT_EQ(fresh.file(kBackup), listing);
     EXPECT_EQ(fresh.file(kPathList), kNewPathList);
@@ -366,7 +366,7 @@ TEST_F(RunSequence, AListingThatIsThePathListOrItsBackupStopsTheRunBeforeTheRota
     }
     const auto before = fresh.files;
     QuietConsole fresh_screen;
-    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh), kErrorExit) << item.config;
+    ASSERT_EQ(run::rebuild_path_list(fresh_screen.console, fresh).status, kErrorExit) << item.config;
     expect_error_exit(fresh_screen, {kFirstMessageRow + 2, 1}, kFirstMessageRow + 2,
                       item.message);
     EXPECT_EQ(fresh.files, before) << item.config;
@@ -554,7 +554,7 @@ TEST_F(RunSequence, AFailureAfterTheNewListHasItsNameLeavesItInPlaceForTheNextRu
     FakeFileSystem next;
     next.files = fresh.files;
     QuietConsole next_screen;
-    ASSERT_EQ(run::rebuild_path_list(next_screen.console, next), kNormalEnd);
+    ASSERT_EQ(run::rebuild_path_list(next_screen.console, next).status, kNormalEnd);
     EXPECT_EQ(next.files.size(), 4u);
     EXPECT_EQ(next.file(kBackup), kNewPathList);
   }

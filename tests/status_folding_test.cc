@@ -166,7 +166,7 @@ TEST(StatusFolding, EveryLookTheLogAndThePathListAreThoseOfEveryItemWrittenInTur
       run(item, display, [&](console::Console& console, Screen&) {
         const auto input = files.open_input("LISTING").value;
         const auto output = files.create_output("PATHS").value;
-        const listing::Converted converted = listing::convert(console, *input, *output);
+        const listing::Converted converted = listing::convert(console, *input, *output, {"LISTING", "PATHS"});
         EXPECT_EQ(converted.records, static_cast<std::uint64_t>(item.records));
         listing::summarise(console, converted);
       });

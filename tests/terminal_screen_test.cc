@@ -51,7 +51,7 @@ class TerminalScreenTest : public testing::TmuxTest {
       console::PlainDisplay display(output);
       console::Console console(screen, display);
       host::PosixFileSystem files;
-      EXPECT_EQ(run::rebuild_path_list(console, files), run::kNormalEnd);
+      EXPECT_EQ(run::rebuild_path_list(console, files).status, run::kNormalEnd);
       console.finish();
     }
     fs::current_path(previous);

@@ -12,7 +12,11 @@
 namespace kovre::host {
 namespace {
 
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+struct Interrupt {
+  int signal;
+  std::string_view name;
+};
+constexpr Interrupt kInterrupts[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
 constexpr timeval kFinishingTime{1, 0};
 // The alarm goes on ringing after the time is up, so a write that starts just after it rang
 // is ended too.
@@ -24,7 +28,7 @@ volatile std::sig_atomic_t output_is_terminal = 0;
 sigset_t interrupt_set() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signal : kInterrupts) sigaddset(&set, signal);
+  for (const Interrupt& interrupt : kInterrupts) sigaddset(&set, interrupt.signal);
   return set;
 }
 
@@ -58,6 +62,13 @@ void note_time_up(int) { time_up = 1; }
 
 }  // namespace
 
+std::string_view interrupt_name(int signal) {
+  for (const Interrupt& interrupt : kInterrupts) {
+    if (interrupt.signal == signal) return interrupt.name;
+  }
+  return "a signal";
+}
+
 void install_interrupt_handlers() {
   output_is_terminal = isatty(STDOUT_FILENO) == 1 ? 1 : 0;
   struct sigaction action {};
@@ -66,10 +77,13 @@ void install_interrupt_handlers() {
   // No SA_RESTART: a call blocked on the terminal or the keyboard returns with EINTR, so that
   // the interrupt is seen at once.
   action.sa_flags = 0;
-  for (const int signal : kInterrupts) {
+  for (const Interrupt& interrupt : kInterrupts) {
     struct sigaction inherited {};
-    if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
-    sigaction(signal, &action, nullptr);
+    if (sigaction(interrupt.signal, nullptr, &inherited) == 0 &&
+        inherited.sa_handler == SIG_IGN) {
+      continue;
+    }
+    sigaction(interrupt.signal, &action, nullptr);
   }
 }
 
@@ -92,7 +106,7 @@ void wait_for_input(int descriptor) {
   sigset_t saved_mask;
   sigprocmask(SIG_BLOCK, &interrupts, &saved_mask);
   sigset_t wait_mask = saved_mask;
-  for (const int signal : kInterrupts) sigdelset(&wait_mask, signal);
+  for (const Interrupt& interrupt : kInterrupts) sigdelset(&wait_mask, interrupt.signal);
   pollfd input{descriptor, POLLIN, 0};
   // Other signals, and a SIGHUP that is not an interrupt, do not end the wait.
   while (pending_interrupt() == 0 && ppoll(&input, 1, nullptr, &wait_mask) < 0 && errno == EINTR) {

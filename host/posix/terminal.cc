@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/stdout_writes.h"
@@ -16,6 +17,18 @@ bool stdout_shows_the_screen() {
   return isatty(STDOUT_FILENO) == 1 && term != nullptr && *term != '\0' &&
          std::string_view(term) != "dumb";
 }
+
+// Two descriptors of one open file (2>&1) or of one file opened twice (>log 2>log) name the
+// same device and inode.
+bool stderr_shows_the_screen() {
+  if (isatty(STDERR_FILENO) == 1) return true;
+  struct stat output {};
+  struct stat error {};
+  return fstat(STDOUT_FILENO, &output) == 0 && fstat(STDERR_FILENO, &error) == 0 &&
+         output.st_dev == error.st_dev && output.st_ino == error.st_ino;
+}
+
+const std::string_view kPlainLineEnd = "\n";
 
 // A terminal that gives its rows but not its columns is taken to be 80 columns wide.
 std::optional<console::TerminalSize> terminal_size() {

@@ -41,6 +41,9 @@ HANDLE interrupt_event() {
   return event;
 }
 
+// Ctrl-C and Ctrl-Break are the only interrupts here, both noted as SIGINT.
+std::string_view interrupt_name(int) { return "Ctrl-C"; }
+
 // A process started with Ctrl-C ignored (a new process group) is never told of it, so an
 // ignored interrupt stays ignored without a check of its own.
 void install_interrupt_handlers() {

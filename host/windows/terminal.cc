@@ -17,6 +17,25 @@ bool stdout_shows_the_screen() {
   return GetConsoleMode(output(), &mode) != 0;
 }
 
+// A file or pipe is told by its volume and file index; where the system gives none for both
+// handles, by the handle itself (2>&1 may hand the process one handle for both).
+bool stderr_shows_the_screen() {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode;
+  if (GetConsoleMode(error, &mode) != 0) return true;
+  if (error == output()) return true;
+  BY_HANDLE_FILE_INFORMATION output_file;
+  BY_HANDLE_FILE_INFORMATION error_file;
+  return GetFileInformationByHandle(output(), &output_file) != 0 &&
+         GetFileInformationByHandle(error, &error_file) != 0 &&
+         output_file.dwVolumeSerialNumber == error_file.dwVolumeSerialNumber &&
+         output_file.nFileIndexHigh == error_file.nFileIndexHigh &&
+         output_file.nFileIndexLow == error_file.nFileIndexLow;
+}
+
+// Notepad and type read CR LF.
+const std::string_view kPlainLineEnd = "\r\n";
+
 // The window's size, not the buffer's: the screen is what the user sees.
 std::optional<console::TerminalSize> terminal_size() {
   CONSOLE_SCREEN_BUFFER_INFO info;

@@ -1,7 +1,9 @@
 // kovre.exe under Wine, standard output to a file, against the Linux build on the same
-// folders: the same exit status, the same transcript byte for byte, and the same files left;
+// folders: the same exit status, the same transcript byte for byte but for its CR LF line
+// ends, and the same files left;
 // then what only the Windows build does (drive letters, device names) and the failures both
 // builds meet for real, each read as its error number.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -54,7 +56,26 @@ class WineTest : public ::testing::Test {
     Outcome outcome;
     outcome.ending = testing::run_program(work, folder_.root / (name + ".log"), {}, command);
     outcome.files = testing::snapshot(work);
+    if (command != testing::kovre_command()) {
+      outcome.ending.output = with_line_feeds(outcome.ending.output);
+    }
     return outcome;
+  }
+
+  // The Windows build's log ends every line in CR LF, as Notepad and type read it; with LF
+  // in their place it is the Linux build's.
+  static std::string with_line_feeds(const std::string& log) {
+    std::string lines;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+      if (log[i] == '\r' && i + 1 < log.size() && log[i + 1] == '\n') {
+        lines += '\n';
+        ++i;
+        continue;
+      }
+      EXPECT_NE(log[i], '\n') << "a line ended by LF alone at byte " << i << ":\n" << log;
+      lines += log[i];
+    }
+    return lines;
   }
 
   // Runs both builds on copies of the same files and expects the same ending.
@@ -183,6 +204,37 @@ TEST_F(WineFaults, ReadAsTheSameNumbersAsOnLinux) {
 
 // A device name is never opened, in any folder and with any extension: the path list's lock
 // is refused before anything is touched. On Linux these are plain file names.
+// The failure's line on standard error, a file of its own there, as Windows text ends its
+// lines; the log is the screen alone. (Standard error on the log's own file cannot be tried
+// here: Wine tells no file identity of the handles a Linux parent hands over.)
+TEST_F(WineFaults, AFailureHasItsLineOnStandardError) {
+  const fs::path work = folder_.root / "stderr";
+  fs::create_directories(work);
+  write_file(work / "kovre.cnf", "PATHS.LST\nAREAS.LST\n");
+  write_file(work / "AREAS.LST", testing::listing_record("\\A"));
+  const fs::path log = folder_.root / "stderr.log";
+  const fs::path error_file = folder_.root / "stderr.txt";
+  const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int error = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(output, 0);
+  ASSERT_GE(error, 0);
+  testing::Exit exit;
+  {
+    testing::Program program(work, output, {.error = error}, testing::windows_command());
+    ::close(output);
+    ::close(error);
+    exit = program.wait();
+  }
+  EXPECT_EQ(exit, testing::exited(255));
+  const std::string logged = read_file(log);
+  EXPECT_NE(logged.find("L'entrée dépasse la fin de fichier."), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("kovre:"), std::string::npos) << logged;
+  EXPECT_EQ(read_file(error_file),
+            "kovre: cannot read the listing's name from kovre.cnf: input past end of file (error "
+            "62 at 0002:0006); its lines end in LF alone: end them with CR LF, or write both "
+            "names on one line with a comma between\r\n");
+}
+
 TEST_F(WineFaults, DeviceNamesAreAccessErrors) {
   for (const char* name : {"NUL", "con.lst", "data\\AUX.TXT", "COM1"}) {
     SCOPED_TRACE(name);
