@@ -33,10 +33,10 @@ constexpr bool is_set_aside(WorkFile kind) { return kind != WorkFile::kNewVersio
 
 class FileName {
  public:
-  // A named file as kovre.cnf writes it: found on disk by any case.
+  // A named file as kovre.cnf writes it, found on disk by any case. Explicit, as every way
+  // to make a FileName, so that no name made as spelt on disk becomes one as written unseen.
   explicit FileName(std::string name) : name_(std::move(name)) {}
-  // A literal is a name as written.
-  FileName(const char* name) : name_(name) {}  // NOLINT(runtime/explicit)
+  explicit FileName(const char* name) : name_(name) {}
   FileName(std::string beside, WorkFile kind) : name_(std::move(beside)), kind_(kind) {}
 
   // A name the program made from one spelt as on disk (the backup's, from the path list's):

@@ -109,7 +109,7 @@ ErrorMessage rotate_path_list(Console& console, FileSystem& files, const Names& 
   if (files.same_file(listing_file, list)) {
     return refused(Refusal::kListingIsPathList, listing);
   }
-  if (files.same_file(kConfigFileName.data(), list)) {
+  if (files.same_file(host::FileName(std::string(kConfigFileName)), list)) {
     return refused(Refusal::kConfigIsPathList, path_list);
   }
   const std::optional<std::uint64_t> length = files.measure(list).found_or_raise(

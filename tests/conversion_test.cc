@@ -40,11 +40,11 @@ class ConversionTest : public ::testing::Test {
   // the run opens them; they stay open in the fixture.
   std::uint64_t convert_at(int row, QuietConsole& on) {
     on.console.move_to(row, 1);
-    listing_ = files.open_input(kListing).value;
+    listing_ = files.open_input(host::FileName(kListing)).value;
     // Made anew each time, as the run makes it where the old one has gone.
     path_list_.reset();
     files.files.erase(kPathList);
-    path_list_ = files.create_output(kPathList).value;
+    path_list_ = files.create_output(host::FileName(kPathList)).value;
     const Converted converted = convert(on.console, *listing_, *path_list_, {kListing, kPathList});
     summarise(on.console, converted);
     return converted.records;

@@ -16,14 +16,23 @@ struct FileOperation {
 
 inline const FileOperation kFileOperations[] = {
     {"measure",
-     [](host::FileSystem& files, const auto& name) { return files.measure(host::FileName(name)).error; }},
-    {"remove", [](host::FileSystem& files, const auto& name) { return files.remove(host::FileName(name)); }},
+     [](host::FileSystem& files, const auto& name) {
+       return files.measure(host::FileName(name)).error;
+     }},
+    {"remove",
+     [](host::FileSystem& files, const auto& name) { return files.remove(host::FileName(name)); }},
     {"rename",
-     [](host::FileSystem& files, const auto& name) { return files.rename(host::FileName(name), "MOVED"); }},
+     [](host::FileSystem& files, const auto& name) {
+       return files.rename(host::FileName(name), host::FileName("MOVED"));
+     }},
     {"open_input",
-     [](host::FileSystem& files, const auto& name) { return files.open_input(host::FileName(name)).error; }},
+     [](host::FileSystem& files, const auto& name) {
+       return files.open_input(host::FileName(name)).error;
+     }},
     {"create_output",
-     [](host::FileSystem& files, const auto& name) { return files.create_output(host::FileName(name)).error; }},
+     [](host::FileSystem& files, const auto& name) {
+       return files.create_output(host::FileName(name)).error;
+     }},
 };
 
 }  // namespace kovre::testing

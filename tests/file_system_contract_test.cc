@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 using failure::ErrorNumber;
 using failure::kNoError;
 using failure::Outcome;
+using host::FileName;
 using host::FileSystem;
 
 // Each implementation comes with a disk of its own for a test to set up and look at. Names
@@ -117,21 +118,21 @@ TYPED_TEST(FileSystemContract, MeasureGivesTheLengthAndCreatesNothing) {
   this->disk_.put("kovre.cnf", "A,B\r\n");
   this->disk_.put("empty.lst", "");
   const std::set<std::string> before = this->entries();
-  EXPECT_EQ(this->files().measure("KOVRE.CNF").value, 5u);
+  EXPECT_EQ(this->files().measure(FileName("KOVRE.CNF")).value, 5u);
   EXPECT_EQ(this->disk_.bytes("kovre.cnf"), "A,B\r\n");
-  const Outcome<std::uint64_t> empty = this->files().measure("EMPTY.LST");
+  const Outcome<std::uint64_t> empty = this->files().measure(FileName("EMPTY.LST"));
   EXPECT_EQ(empty.error, kNoError);
   EXPECT_EQ(empty.value, 0u);
-  EXPECT_EQ(this->files().measure("NEW.LST").error, error::kFileNotFound);
-  EXPECT_EQ(this->files().measure("CAF\x90.LST").error, error::kFileNotFound);
+  EXPECT_EQ(this->files().measure(FileName("NEW.LST")).error, error::kFileNotFound);
+  EXPECT_EQ(this->files().measure(FileName("CAF\x90.LST")).error, error::kFileNotFound);
   EXPECT_EQ(this->entries(), before);
 }
 
 // A name is code page 850, and finds a file whatever the case of its letters, accented ones
 // too.
 TYPED_TEST(FileSystemContract, NamesAreCodePage850InAnyCase) {
-  ASSERT_EQ(this->files().create_output("CAF\x90.LST").error, kNoError);
-  EXPECT_EQ(this->files().measure("caf\x82.lst").value, 0u);
+  ASSERT_EQ(this->files().create_output(FileName("CAF\x90.LST")).error, kNoError);
+  EXPECT_EQ(this->files().measure(FileName("caf\x82.lst")).value, 0u);
   EXPECT_TRUE(this->entries().contains("CAF\x90.LST"));
 }
 
@@ -144,13 +145,13 @@ TYPED_TEST(FileSystemContract, ReportsMissingFilesAndFolders) {
       EXPECT_EQ(operation.call(this->files(), name), error::kPathNotFound)
           << operation.what << " " << name;
     }
-    EXPECT_EQ(this->files().rename("FILE", name), error::kPathNotFound) << name;
+    EXPECT_EQ(this->files().rename(FileName("FILE"), FileName(name)), error::kPathNotFound) << name;
   }
   // The folder a name starts from, and the one above it, are there.
   for (const char* name : {"GONE", "GONE.LST", ".\\GONE", "..\\KOVRE-GONE.LST"}) {
-    EXPECT_EQ(this->files().open_input(name).error, error::kFileNotFound) << name;
-    EXPECT_EQ(this->files().remove(name), error::kFileNotFound) << name;
-    EXPECT_EQ(this->files().rename(name, "NEW"), error::kFileNotFound) << name;
+    EXPECT_EQ(this->files().open_input(FileName(name)).error, error::kFileNotFound) << name;
+    EXPECT_EQ(this->files().remove(FileName(name)), error::kFileNotFound) << name;
+    EXPECT_EQ(this->files().rename(FileName(name), FileName("NEW")), error::kFileNotFound) << name;
   }
   EXPECT_EQ(this->entries(), std::set<std::string>{"file"});
 }
@@ -158,12 +159,14 @@ TYPED_TEST(FileSystemContract, ReportsMissingFilesAndFolders) {
 TYPED_TEST(FileSystemContract, RenameNeverReplacesAFile) {
   this->disk_.put("paths.lst", "list");
   this->disk_.put("paths.bak", "backup");
-  EXPECT_EQ(this->files().rename("PATHS.LST", "PATHS.BAK"), error::kFileAlreadyExists);
-  EXPECT_EQ(this->files().rename("PATHS.LST", "PATHS.LST"), error::kFileAlreadyExists);
+  EXPECT_EQ(this->files().rename(FileName("PATHS.LST"), FileName("PATHS.BAK")),
+            error::kFileAlreadyExists);
+  EXPECT_EQ(this->files().rename(FileName("PATHS.LST"), FileName("PATHS.LST")),
+            error::kFileAlreadyExists);
   EXPECT_EQ(this->disk_.bytes("paths.lst"), "list");
   EXPECT_EQ(this->disk_.bytes("paths.bak"), "backup");
 
-  EXPECT_EQ(this->files().rename("PATHS.LST", "PATHS.OLD"), kNoError);
+  EXPECT_EQ(this->files().rename(FileName("PATHS.LST"), FileName("PATHS.OLD")), kNoError);
   EXPECT_EQ(this->entries(), (std::set<std::string>{"PATHS.OLD", "paths.bak"}));
   EXPECT_EQ(this->disk_.bytes("PATHS.OLD"), "list");
 }
@@ -176,16 +179,17 @@ TYPED_TEST(FileSystemContract, RotationKeepsThePathListsHostName) {
     SCOPED_TRACE(folder);
     const std::string dos = cp850::upper(folder);
     this->disk_.put(folder + "paths.lst", "old\r\n");
-    EXPECT_EQ(this->files().measure(host::FileName(dos + "PATHS.LST")).value, 5u);
-    EXPECT_EQ(this->files().measure(host::FileName(dos + "PATHS.BAK")).error, error::kFileNotFound);
-    EXPECT_EQ(this->files().rename(host::FileName(dos + "PATHS.LST"), host::FileName(dos + "PATHS.BAK")), kNoError);
+    EXPECT_EQ(this->files().measure(FileName(dos + "PATHS.LST")).value, 5u);
+    EXPECT_EQ(this->files().measure(FileName(dos + "PATHS.BAK")).error, error::kFileNotFound);
+    EXPECT_EQ(this->files().rename(FileName(dos + "PATHS.LST"), FileName(dos + "PATHS.BAK")),
+              kNoError);
     const host::FileName temporary(dos + "PATHS.LST", host::WorkFile::kNewVersion);
     Outcome<std::unique_ptr<host::OutputFile>> output = this->files().create_output(temporary);
     ASSERT_EQ(output.error, kNoError);
     EXPECT_EQ(output.value->write("new\r\n"), kNoError);
     EXPECT_EQ(output.value->close(), kNoError);
     EXPECT_EQ(this->entries(folder), (std::set<std::string>{"PATHS.BAK", "PATHS.LST+new"}));
-    EXPECT_EQ(this->files().rename(temporary, host::FileName(dos + "PATHS.LST")), kNoError);
+    EXPECT_EQ(this->files().rename(temporary, FileName(dos + "PATHS.LST")), kNoError);
     EXPECT_EQ(this->entries(folder), (std::set<std::string>{"PATHS.BAK", "paths.lst"}));
     EXPECT_EQ(this->disk_.bytes(folder + "PATHS.BAK"), "old\r\n");
     EXPECT_EQ(this->disk_.bytes(folder + "paths.lst"), "new\r\n");
@@ -193,12 +197,13 @@ TYPED_TEST(FileSystemContract, RotationKeepsThePathListsHostName) {
   // Written straight under its name after the rotation, it keeps that spelling too.
   this->disk_.put("spelt\\paths.lst", "list");
   this->disk_.put("spelt\\other.bak", "backup");
-  EXPECT_EQ(this->files().rename("SPELT\\PATHS.LST", "SPELT\\OTHER.BAK"),
+  EXPECT_EQ(this->files().rename(FileName("SPELT\\PATHS.LST"), FileName("SPELT\\OTHER.BAK")),
             error::kFileAlreadyExists);
   EXPECT_EQ(this->disk_.bytes("spelt\\other.bak"), "backup");
-  ASSERT_EQ(this->files().rename("SPELT\\PATHS.LST", "SPELT\\PATHS.BAK"), kNoError);
+  ASSERT_EQ(this->files().rename(FileName("SPELT\\PATHS.LST"), FileName("SPELT\\PATHS.BAK")),
+            kNoError);
   Outcome<std::unique_ptr<host::OutputFile>> output =
-      this->files().create_output("SPELT\\PATHS.LST");
+      this->files().create_output(FileName("SPELT\\PATHS.LST"));
   ASSERT_EQ(output.error, kNoError);
   ASSERT_EQ(output.value->write("new\r\n"), kNoError);
   ASSERT_EQ(output.value->close(), kNoError);
@@ -235,7 +240,7 @@ TYPED_TEST(FileSystemContract, TemporaryNameIsTheUpperCasedNameAndPlusNewInItsFo
   this->disk_.put("PATHS.LST+new", "");
   this->disk_.put("data\\PATHS.LST+new", "");
   for (const char* name : {"PATHS.LST+NEW", "DATA\\PATHS.LST+NEW"}) {
-    EXPECT_EQ(this->files().open_input(name).error, error::kBadFileName) << name;
+    EXPECT_EQ(this->files().open_input(FileName(name)).error, error::kBadFileName) << name;
   }
 }
 
@@ -255,13 +260,13 @@ TYPED_TEST(FileSystemContract, SameFileMeansOneFile) {
       {"PATHS.LST", "GONE", false},      {"GONE", "MISSING", false},
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(this->files().same_file(c.a, c.b), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(this->files().same_file(FileName(c.a), FileName(c.b)), c.same) << c.a << " " << c.b;
   }
 }
 
 TYPED_TEST(FileSystemContract, InputIsReadAsItIs) {
   this->disk_.put("areas.lst", "0123456789");
-  Outcome<std::unique_ptr<host::InputFile>> input = this->files().open_input("AREAS.LST");
+  Outcome<std::unique_ptr<host::InputFile>> input = this->files().open_input(FileName("AREAS.LST"));
   ASSERT_EQ(input.error, kNoError);
   char buffer[4];
   std::string read;
@@ -280,15 +285,16 @@ TYPED_TEST(FileSystemContract, InputIsReadAsItIs) {
 // was. What is written is read back whole.
 TYPED_TEST(FileSystemContract, OutputIsANewFileAndInputReadsItBack) {
   this->disk_.put("paths.lst", "old");
-  EXPECT_EQ(this->files().create_output("PATHS.LST").error, error::kFileAlreadyExists);
+  EXPECT_EQ(this->files().create_output(FileName("PATHS.LST")).error, error::kFileAlreadyExists);
   EXPECT_EQ(this->disk_.bytes("paths.lst"), "old");
-  Outcome<std::unique_ptr<host::OutputFile>> output = this->files().create_output("NEW.LST");
+  Outcome<std::unique_ptr<host::OutputFile>> output =
+      this->files().create_output(FileName("NEW.LST"));
   ASSERT_EQ(output.error, kNoError);
   const std::string block(host::kOutputBufferSize + 10, 'B');
   ASSERT_EQ(output.value->write("A\r\n"), kNoError);
   ASSERT_EQ(output.value->write(block), kNoError);
   ASSERT_EQ(output.value->close(), kNoError);
-  Outcome<std::unique_ptr<host::InputFile>> input = this->files().open_input("NEW.LST");
+  Outcome<std::unique_ptr<host::InputFile>> input = this->files().open_input(FileName("NEW.LST"));
   ASSERT_EQ(input.error, kNoError);
   std::string back;
   char buffer[4096];
@@ -335,7 +341,7 @@ TYPED_TEST(FileSystemContract, TheNewVersionIsANewFileWhateverHadItsName) {
     EXPECT_EQ(this->disk_.bytes("paths.lst"), "list");
     EXPECT_EQ(this->disk_.bytes("paths.bak"), "backup");
     EXPECT_EQ(this->disk_.bytes("PATHS.LST+new"), "new");
-    EXPECT_FALSE(this->files().same_file(temporary, "AREAS.LST"));
+    EXPECT_FALSE(this->files().same_file(temporary, FileName("AREAS.LST")));
     EXPECT_EQ(this->files().remove(temporary), kNoError);
     EXPECT_EQ(this->entries(), (std::set<std::string>{"areas.lst", "paths.bak", "paths.lst"}));
   }
@@ -347,7 +353,7 @@ TYPED_TEST(FileSystemContract, ASecondNameAtTheNewVersionsNameIsRemovedByThatNam
   this->disk_.put("areas.lst", "listing");
   this->disk_.link("areas.lst", "PATHS.LST+new");
   const host::FileName temporary("PATHS.LST", host::WorkFile::kNewVersion);
-  EXPECT_TRUE(this->files().same_file(temporary, "AREAS.LST"));
+  EXPECT_TRUE(this->files().same_file(temporary, FileName("AREAS.LST")));
   EXPECT_EQ(this->files().remove(temporary), kNoError);
   EXPECT_EQ(this->disk_.bytes("areas.lst"), "listing");
   EXPECT_EQ(this->files().measure(temporary).error, error::kFileNotFound);
@@ -396,22 +402,22 @@ TYPED_TEST(FileSystemContract, AWorkFilesNameIsMeasuredAsTheFileSystemGetsIt) {
 TYPED_TEST(FileSystemContract, AFolderIsLockedByOneHolderAtATime) {
   FileSystem& other = this->disk_.other();
   this->disk_.put("data\\x.lst", "x\r\n");
-  std::unique_ptr<host::Lock> held = this->files().lock("PATHS.LST").value;
+  std::unique_ptr<host::Lock> held = this->files().lock(FileName("PATHS.LST")).value;
   ASSERT_NE(held, nullptr);
-  EXPECT_EQ(other.lock("paths.lst").value, nullptr);
-  EXPECT_EQ(other.lock("OTHER.LST").value, nullptr);
-  EXPECT_NE(other.lock("DATA\\PATHS.LST").value, nullptr);
+  EXPECT_EQ(other.lock(FileName("paths.lst")).value, nullptr);
+  EXPECT_EQ(other.lock(FileName("OTHER.LST")).value, nullptr);
+  EXPECT_NE(other.lock(FileName("DATA\\PATHS.LST")).value, nullptr);
   // The files in the folder made, renamed and removed under the lock.
   const host::FileName temporary("PATHS.LST", host::WorkFile::kNewVersion);
   Outcome<std::unique_ptr<host::OutputFile>> output = this->files().create_output(temporary);
   ASSERT_EQ(output.error, kNoError);
   ASSERT_EQ(output.value->close(), kNoError);
-  ASSERT_EQ(this->files().rename(temporary, "PATHS.LST"), kNoError);
-  ASSERT_EQ(this->files().remove("PATHS.LST"), kNoError);
-  EXPECT_EQ(other.lock("paths.lst").value, nullptr);
+  ASSERT_EQ(this->files().rename(temporary, FileName("PATHS.LST")), kNoError);
+  ASSERT_EQ(this->files().remove(FileName("PATHS.LST")), kNoError);
+  EXPECT_EQ(other.lock(FileName("paths.lst")).value, nullptr);
   EXPECT_EQ(this->entries("data\\"), (std::set<std::string>{"x.lst"}));
   held.reset();
-  EXPECT_NE(other.lock("paths.lst").value, nullptr);
+  EXPECT_NE(other.lock(FileName("paths.lst")).value, nullptr);
 }
 
 // A lock that cannot be had is never skipped: the call says why, and nothing is made.
@@ -426,7 +432,7 @@ TYPED_TEST(FileSystemContract, ALockThatCannotBeHadIsItsError) {
       {std::string(248, 'A') + ".LST", error::kBadFileName},
   };
   for (const auto& c : kCases) {
-    const Outcome<std::unique_ptr<host::Lock>> lock = this->files().lock(host::FileName(c.name));
+    const Outcome<std::unique_ptr<host::Lock>> lock = this->files().lock(FileName(c.name));
     EXPECT_EQ(lock.error, c.number) << c.name;
     EXPECT_EQ(lock.value, nullptr) << c.name;
   }
@@ -447,18 +453,18 @@ TYPED_TEST(FileSystemContract, AFileSetAsideKeepsTheSpellingOfItsName) {
   for (const auto& role : kRoles) {
     SCOPED_TRACE(role.name);
     this->disk_.put("paths.lst", "old\r\n");
-    ASSERT_EQ(this->files().rename("paths.lst", host::FileName("paths.lst", role.kind)),
+    ASSERT_EQ(this->files().rename(FileName("paths.lst"), FileName("paths.lst", role.kind)),
               kNoError);
     EXPECT_EQ(this->entries(), (std::set<std::string>{role.name}));
     const host::FileName set_aside("PATHS.LST", role.kind);
     EXPECT_EQ(this->files().measure(set_aside).value, 5u);
     EXPECT_EQ(this->files().spelling(set_aside), "paths.lst");
     EXPECT_EQ(this->files().removal_refusal(set_aside), kNoError);
-    ASSERT_EQ(this->files().rename(set_aside, "PATHS.BAK"), kNoError);
+    ASSERT_EQ(this->files().rename(set_aside, FileName("PATHS.BAK")), kNoError);
     EXPECT_EQ(this->entries(), (std::set<std::string>{"PATHS.BAK"}));
     EXPECT_EQ(this->files().spelling(set_aside), "PATHS.LST");
     EXPECT_EQ(this->files().removal_refusal(set_aside), error::kFileNotFound);
-    ASSERT_EQ(this->files().remove("PATHS.BAK"), kNoError);
+    ASSERT_EQ(this->files().remove(FileName("PATHS.BAK")), kNoError);
   }
 }
 

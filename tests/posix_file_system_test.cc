@@ -54,7 +54,7 @@ class PosixFileSystemTest : public ::testing::Test {
 TEST_F(PosixFileSystemTest, MeasureCreatesNoSymlinksTarget) {
   fs::create_symlink("nowhere.lst", "dangling.lst");
   const std::set<std::string> before = entries();
-  EXPECT_EQ(files_.measure("DANGLING.LST").error, error::kFileNotFound);
+  EXPECT_EQ(files_.measure(FileName("DANGLING.LST")).error, error::kFileNotFound);
   EXPECT_EQ(entries(), before);
 }
 
@@ -68,12 +68,12 @@ TEST_F(PosixFileSystemTest, MeasureTakesAFileThatMayBeReadOrWritten) {
   fs::permissions("read.only", fs::perms::owner_read);
   fs::permissions("write.only", fs::perms::owner_write);
   fs::permissions("no.access", fs::perms::none);
-  EXPECT_EQ(files_.measure("READ.ONLY").value, 2u);
-  EXPECT_EQ(files_.measure("WRITE.ONLY").value, 3u);
-  EXPECT_EQ(files_.measure("NO.ACCESS").error, error::kPathFileAccessError);
+  EXPECT_EQ(files_.measure(FileName("READ.ONLY")).value, 2u);
+  EXPECT_EQ(files_.measure(FileName("WRITE.ONLY")).value, 3u);
+  EXPECT_EQ(files_.measure(FileName("NO.ACCESS")).error, error::kPathFileAccessError);
   fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
   // Where nothing can be made, a missing file is still just not found.
-  EXPECT_EQ(files_.measure("NEW.LST").error, error::kFileNotFound);
+  EXPECT_EQ(files_.measure(FileName("NEW.LST")).error, error::kFileNotFound);
   fs::permissions(".", fs::perms::owner_all);
 }
 
@@ -105,15 +105,15 @@ TEST_F(PosixFileSystemTest, ReadOnlyFileIsNeitherDeletedNorOverwritten) {
   for (const char* name : {"old.bak", "PATHS.LST+new"}) {
     fs::permissions(name, fs::perms::owner_read | fs::perms::group_write);
   }
-  EXPECT_EQ(files_.remove("OLD.BAK"), error::kPathFileAccessError);
-  EXPECT_EQ(files_.create_output("OLD.BAK").error, error::kFileAlreadyExists);
+  EXPECT_EQ(files_.remove(FileName("OLD.BAK")), error::kPathFileAccessError);
+  EXPECT_EQ(files_.create_output(FileName("OLD.BAK")).error, error::kFileAlreadyExists);
   EXPECT_EQ(files_.create_output(FileName("PATHS.LST", WorkFile::kNewVersion)).error,
             error::kPathFileAccessError);
   EXPECT_EQ(read_file("old.bak"), "kept");
   EXPECT_EQ(read_file("PATHS.LST+new"), "kept too");
 
   write_file("other.bak", "gone");
-  EXPECT_EQ(files_.remove("OTHER.BAK"), kNoError);
+  EXPECT_EQ(files_.remove(FileName("OTHER.BAK")), kNoError);
   EXPECT_FALSE(fs::exists("other.bak"));
 }
 
@@ -124,13 +124,13 @@ TEST_F(PosixFileSystemTest, NamesOverTheSystemsLimitsAreBadNames) {
   std::string long_path;
   for (int i = 0; i < 2100; ++i) long_path += "A\\";
   long_path += "X";
-  EXPECT_EQ(files_.measure(host::FileName(long_component)).error, error::kBadFileName);
-  EXPECT_EQ(files_.measure(host::FileName(long_path)).error, error::kBadFileName);
+  EXPECT_EQ(files_.measure(FileName(long_component)).error, error::kBadFileName);
+  EXPECT_EQ(files_.measure(FileName(long_path)).error, error::kBadFileName);
   EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(PosixFileSystemTest, OutputIsBufferedUntilFullOrClosed) {
-  Outcome<std::unique_ptr<OutputFile>> output = files_.create_output("out.txt");
+  Outcome<std::unique_ptr<OutputFile>> output = files_.create_output(FileName("out.txt"));
   ASSERT_EQ(output.error, kNoError);
   EXPECT_EQ(fs::file_size("out.txt"), 0u);
 
@@ -146,7 +146,7 @@ TEST_F(PosixFileSystemTest, OutputIsBufferedUntilFullOrClosed) {
   EXPECT_EQ(output.value->close(), kNoError);
 
   // Dropped without close(): still written out.
-  output = files_.create_output("tail.txt");
+  output = files_.create_output(FileName("tail.txt"));
   ASSERT_EQ(output.error, kNoError);
   EXPECT_EQ(output.value->write("tail"), kNoError);
   output.value.reset();
@@ -167,7 +167,7 @@ TEST_F(PosixFileSystemTest, FullFileKeepsTheBytesWrittenBeforeIt) {
     const rlimit file_size = {limit, limit};
     if (::setrlimit(RLIMIT_FSIZE, &file_size) != 0) ::_exit(1);
     PosixFileSystem files;
-    Outcome<std::unique_ptr<OutputFile>> output = files.create_output("FULL.TXT");
+    Outcome<std::unique_ptr<OutputFile>> output = files.create_output(FileName("FULL.TXT"));
     if (output.error != kNoError) ::_exit(2);
     for (std::size_t at = 0; at < lines.size(); at += 13) {
       const ErrorNumber written = output.value->write(std::string_view(lines).substr(at, 13));
@@ -188,8 +188,8 @@ TEST_F(PosixFileSystemTest, NamesWithADriveLetterLeadNowhere) {
   write_file("paths.lst", "");
   EXPECT_EQ(files_.create_output(FileName("C:PATHS.LST", WorkFile::kNewVersion)).error,
             error::kDeviceUnavailable);
-  EXPECT_EQ(files_.lock("C:\\PATHS.LST").error, error::kDeviceUnavailable);
-  EXPECT_FALSE(files_.same_file("C:PATHS.LST", "PATHS.LST"));
+  EXPECT_EQ(files_.lock(FileName("C:\\PATHS.LST")).error, error::kDeviceUnavailable);
+  EXPECT_FALSE(files_.same_file(FileName("C:PATHS.LST"), FileName("PATHS.LST")));
   EXPECT_EQ(entries(), std::set<std::string>{"paths.lst"});
 }
 
@@ -243,8 +243,8 @@ TEST_F(PosixFileSystemTest, WhatStandsAtTheNewListsNameGoesByItsName) {
 TEST_F(PosixFileSystemTest, ALinkWhereAFileIsNamedIsRefusedForAccess) {
   fs::create_symlink("loop.lst", "loop.lst");
   fs::create_directory_symlink("round", "round");
-  EXPECT_EQ(files_.measure("LOOP.LST").error, error::kPathFileAccessError);
-  EXPECT_EQ(files_.measure("ROUND\\X.LST").error, error::kPathNotFound);
+  EXPECT_EQ(files_.measure(FileName("LOOP.LST")).error, error::kPathFileAccessError);
+  EXPECT_EQ(files_.measure(FileName("ROUND\\X.LST")).error, error::kPathNotFound);
 }
 
 // Files that are only read are never opened for writing: a program running from the listing
@@ -270,8 +270,8 @@ TEST_F(PosixFileSystemTest, AFileThatRefusesWritersIsMeasuredAndRead) {
   ASSERT_EQ(::open("areas.lst", O_WRONLY | O_CLOEXEC), -1);
   ASSERT_EQ(errno, ETXTBSY);
   const auto measured_and_read = [&] {
-    EXPECT_EQ(files_.measure("AREAS.LST").value, program.size());
-    Outcome<std::unique_ptr<InputFile>> input = files_.open_input("AREAS.LST");
+    EXPECT_EQ(files_.measure(FileName("AREAS.LST")).value, program.size());
+    Outcome<std::unique_ptr<InputFile>> input = files_.open_input(FileName("AREAS.LST"));
     ASSERT_EQ(input.error, kNoError);
     std::string read(program.size() + 1, '\0');
     std::size_t got = 0;

@@ -164,8 +164,8 @@ TEST(StatusFolding, EveryLookTheLogAndThePathListAreThoseOfEveryItemWrittenInTur
       testing::FakeFileSystem files;
       files.files["LISTING"] = listing;
       run(item, display, [&](console::Console& console, Screen&) {
-        const auto input = files.open_input("LISTING").value;
-        const auto output = files.create_output("PATHS").value;
+        const auto input = files.open_input(host::FileName("LISTING")).value;
+        const auto output = files.create_output(host::FileName("PATHS")).value;
         const listing::Converted converted = listing::convert(console, *input, *output, {"LISTING", "PATHS"});
         EXPECT_EQ(converted.records, static_cast<std::uint64_t>(item.records));
         listing::summarise(console, converted);

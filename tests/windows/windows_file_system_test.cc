@@ -77,7 +77,7 @@ TEST_F(WindowsFileSystemTest, RefusesNamesBeforeOpeningAnything) {
   EXPECT_EQ(read_file("a.lst"), "kept");
   // Names that only look like devices are files.
   for (const char* name : {"COM10", "LPT", "CONSOLE.LST", "NULL"}) {
-    EXPECT_EQ(files_.create_output(name).error, kNoError) << name;
+    EXPECT_EQ(files_.create_output(FileName(name)).error, kNoError) << name;
   }
 }
 
@@ -100,24 +100,24 @@ TEST_F(WindowsFileSystemTest, DriveLetterNamesReachTheSameFiles) {
   const std::string folder = dos_folder();
   ASSERT_EQ(folder[1], ':') << folder;
   write_file("paths.lst", "list");
-  EXPECT_EQ(files_.measure(host::FileName(folder + "\\PATHS.LST")).value, 4u);
-  EXPECT_EQ(files_.measure(host::FileName(folder + "/paths.lst")).value, 4u);
+  EXPECT_EQ(files_.measure(FileName(folder + "\\PATHS.LST")).value, 4u);
+  EXPECT_EQ(files_.measure(FileName(folder + "/paths.lst")).value, 4u);
   // A drive without a separator stands for that drive's current folder.
-  EXPECT_EQ(files_.measure(host::FileName(folder.substr(0, 2) + "PATHS.LST")).value, 4u);
-  EXPECT_TRUE(files_.same_file("PATHS.LST", host::FileName(folder + "\\paths.lst")));
-  EXPECT_TRUE(files_.same_file(".\\PATHS.LST", "paths.lst"));
+  EXPECT_EQ(files_.measure(FileName(folder.substr(0, 2) + "PATHS.LST")).value, 4u);
+  EXPECT_TRUE(files_.same_file(FileName("PATHS.LST"), FileName(folder + "\\paths.lst")));
+  EXPECT_TRUE(files_.same_file(FileName(".\\PATHS.LST"), FileName("paths.lst")));
   write_file("other.lst", "list");
-  EXPECT_FALSE(files_.same_file("PATHS.LST", "OTHER.LST"));
-  EXPECT_FALSE(files_.same_file("PATHS.LST", "GONE.LST"));
+  EXPECT_FALSE(files_.same_file(FileName("PATHS.LST"), FileName("OTHER.LST")));
+  EXPECT_FALSE(files_.same_file(FileName("PATHS.LST"), FileName("GONE.LST")));
 }
 
 // A file whose read-only attribute is set is kept, also when the system would let it go.
 TEST_F(WindowsFileSystemTest, ReadOnlyFileIsNeitherDeletedNorOverwritten) {
   write_file("old.bak", "kept");
   ASSERT_TRUE(SetFileAttributesW(L"old.bak", FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(files_.remove("OLD.BAK"), error::kPathFileAccessError);
-  EXPECT_EQ(files_.create_output("OLD.BAK").error, error::kFileAlreadyExists);
-  EXPECT_EQ(files_.measure("OLD.BAK").value, 4u);
+  EXPECT_EQ(files_.remove(FileName("OLD.BAK")), error::kPathFileAccessError);
+  EXPECT_EQ(files_.create_output(FileName("OLD.BAK")).error, error::kFileAlreadyExists);
+  EXPECT_EQ(files_.measure(FileName("OLD.BAK")).value, 4u);
   EXPECT_EQ(read_file("old.bak"), "kept");
   SetFileAttributesW(L"old.bak", FILE_ATTRIBUTE_NORMAL);
 }
@@ -125,14 +125,14 @@ TEST_F(WindowsFileSystemTest, ReadOnlyFileIsNeitherDeletedNorOverwritten) {
 TEST_F(WindowsFileSystemTest, SpellingFollowsTheDisk) {
   write_file("Data/Paths.Lst", "list");
   write_file("Data/a.lst", "list");
-  EXPECT_EQ(files_.spelling("DATA\\PATHS.LST"), "Data\\Paths.Lst");
-  EXPECT_EQ(files_.spelling("data/NEW.LST"), "Data/NEW.LST");
-  EXPECT_EQ(files_.spelling(".\\DATA\\X\\Y"), ".\\Data\\X\\Y");
+  EXPECT_EQ(files_.spelling(FileName("DATA\\PATHS.LST")), "Data\\Paths.Lst");
+  EXPECT_EQ(files_.spelling(FileName("data/NEW.LST")), "Data/NEW.LST");
+  EXPECT_EQ(files_.spelling(FileName(".\\DATA\\X\\Y")), ".\\Data\\X\\Y");
   const std::string folder = dos_folder();
-  EXPECT_EQ(files_.spelling(host::FileName(folder + "\\data\\paths.lst")), folder + "\\Data\\Paths.Lst");
+  EXPECT_EQ(files_.spelling(FileName(folder + "\\data\\paths.lst")), folder + "\\Data\\Paths.Lst");
   // A wildcard matches no entry of its own, and a name no host takes stays as given.
-  EXPECT_EQ(files_.spelling("DATA\\?.LST"), "Data\\?.LST");
-  EXPECT_EQ(files_.spelling("DATA;1"), "DATA;1");
+  EXPECT_EQ(files_.spelling(FileName("DATA\\?.LST")), "Data\\?.LST");
+  EXPECT_EQ(files_.spelling(FileName("DATA;1")), "DATA;1");
 }
 
 // A name's folder is flushed whatever form the name takes. A file where the folder is named is
@@ -158,7 +158,7 @@ TEST_F(WindowsFileSystemTest, FlushesTheFolderOfAName) {
       {"A.LST\\PATHS.LST", error::kPathNotFound},
   };
   for (const auto& [name, expected] : kCases) {
-    EXPECT_EQ(files_.flush_folder(host::FileName(name)), expected) << name;
+    EXPECT_EQ(files_.flush_folder(FileName(name)), expected) << name;
   }
   CloseHandle(held);
   EXPECT_EQ(read_file("a.lst"), "kept");
@@ -166,7 +166,7 @@ TEST_F(WindowsFileSystemTest, FlushesTheFolderOfAName) {
 
 // A device name leads to no lock's file: the lock is refused as the name is.
 TEST_F(WindowsFileSystemTest, ALockOnADeviceNameIsRefused) {
-  EXPECT_EQ(files_.lock("NUL").error, error::kPathFileAccessError);
+  EXPECT_EQ(files_.lock(FileName("NUL")).error, error::kPathFileAccessError);
   EXPECT_TRUE(entries().empty());
 }
 
@@ -176,10 +176,10 @@ TEST_F(WindowsFileSystemTest, FileHeldWithoutSharingIsAccessDenied) {
   const HANDLE held = CreateFileW(L"paths.lst", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(files_.measure("PATHS.LST").error, error::kPermissionDenied);
-  EXPECT_EQ(files_.open_input("PATHS.LST").error, error::kPermissionDenied);
+  EXPECT_EQ(files_.measure(FileName("PATHS.LST")).error, error::kPermissionDenied);
+  EXPECT_EQ(files_.open_input(FileName("PATHS.LST")).error, error::kPermissionDenied);
   CloseHandle(held);
-  EXPECT_EQ(files_.measure("PATHS.LST").value, 4u);
+  EXPECT_EQ(files_.measure(FileName("PATHS.LST")).value, 4u);
 }
 
 // A file that another program holds open, sharing its deletion, is deleted with its name free
@@ -191,15 +191,15 @@ TEST_F(WindowsFileSystemTest, AFileHeldOpenIsDeletedWithItsNameFreeAtOnce) {
   const HANDLE unshared = CreateFileW(L"paths.lst", GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(unshared, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(files_.remove("PATHS.LST"), error::kPermissionDenied);
+  EXPECT_EQ(files_.remove(FileName("PATHS.LST")), error::kPermissionDenied);
   CloseHandle(unshared);
 
   const HANDLE held = CreateFileW(L"paths.bak", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(files_.remove("PATHS.BAK"), kNoError);
-  EXPECT_EQ(files_.measure("PATHS.BAK").error, error::kFileNotFound);
-  EXPECT_EQ(files_.rename("PATHS.LST", "PATHS.BAK"), kNoError);
+  EXPECT_EQ(files_.remove(FileName("PATHS.BAK")), kNoError);
+  EXPECT_EQ(files_.measure(FileName("PATHS.BAK")).error, error::kFileNotFound);
+  EXPECT_EQ(files_.rename(FileName("PATHS.LST"), FileName("PATHS.BAK")), kNoError);
   // The holder still reads what it opened.
   char bytes[16];
   DWORD count = 0;
@@ -234,7 +234,7 @@ TEST_F(WindowsFileSystemTest, ADeletionWhoseNameStaysIsRefused) {
   wchar_t taken[64];
   swprintf(taken, 64, L"kovre+deleted-%08lx%08lx", info.nFileIndexHigh, info.nFileIndexLow);
   write_file(taken, "someone's");
-  EXPECT_EQ(files_.remove("PATHS.BAK"), error::kPermissionDenied);
+  EXPECT_EQ(files_.remove(FileName("PATHS.BAK")), error::kPermissionDenied);
   CloseHandle(held);
   EXPECT_EQ(entries(), (std::set<std::wstring>{taken}));
   EXPECT_EQ(read_file(taken), "someone's");
@@ -259,12 +259,12 @@ TEST_F(WindowsFileSystemTest, FileHeldByAReaderIsReadWhereItSharesReading) {
     const HANDLE held = CreateFileW(L"areas.lst", GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const Outcome<std::uint64_t> length = files_.measure("AREAS.LST");
+    const Outcome<std::uint64_t> length = files_.measure(FileName("AREAS.LST"));
     EXPECT_EQ(length.error, expected);
     if (expected == kNoError) {
       EXPECT_EQ(length.value, 4u);
     }
-    EXPECT_EQ(files_.open_input("AREAS.LST").error, expected);
+    EXPECT_EQ(files_.open_input(FileName("AREAS.LST")).error, expected);
     CloseHandle(held);
   }
 }
@@ -302,7 +302,7 @@ TEST_F(WindowsFileSystemTest, WhatStandsAtTheNewListsNameGoesByItsName) {
       ASSERT_EQ(output.value->write("new"), kNoError);
       ASSERT_EQ(output.value->close(), kNoError);
       EXPECT_EQ(read_file("PATHS.LST+new"), "new");
-      EXPECT_FALSE(files_.same_file(temporary, "VICTIM"));
+      EXPECT_FALSE(files_.same_file(temporary, FileName("VICTIM")));
     }
     EXPECT_EQ(read_file("victim"), "kept");
     SetFileAttributesW(L"PATHS.LST+new", FILE_ATTRIBUTE_NORMAL);
