@@ -49,10 +49,16 @@ if [ "$(cat "$work/ready" 2> /dev/null)" != "$ready" ]; then
     tail -n 5 "$work/debootstrap.log"
     skip "debootstrap could not make the root (its log: $work/debootstrap.log)"
   fi
-  # What the second stage's dpkg would record: every package the first stage unpacked.
+  # What the second stage's dpkg would record: every package the first stage unpacked, its
+  # control fields and the files it holds (a package of one architecture among others as
+  # name:architecture).
   while read -r package deb; do
     dpkg-deb -f "$root$deb"
     printf 'Status: install ok installed\n\n'
+    recorded=$package
+    [ "$(dpkg-deb -f "$root$deb" Multi-Arch)" != same ] || recorded=$package:$architecture
+    dpkg-deb --fsys-tarfile "$root$deb" | tar -t | sed -e 's,^\.,,' -e 's,/$,,' -e 's,^$,/.,' \
+      > "$root/var/lib/dpkg/info/$recorded.list"
   done < "$root/debootstrap/debpaths" > "$root/var/lib/dpkg/status"
   echo "$architecture" > "$root/var/lib/dpkg/arch"
   echo "$ready" > "$work/ready"
