@@ -59,7 +59,9 @@ constexpr std::string_view kUsageBody =
     "  1       kovre.cnf or the listing missing or empty, the path list in use by\n"
     "          another run, or a refusal that keeps a file from being lost\n"
     "  2       an argument kovre does not take\n"
-    "  255     a fatal error, reported in French (the manual lists each message)\n";
+    "  255     a fatal error, reported in French (the manual lists each message);\n"
+    "          where standard error is not the screen, one line there names the\n"
+    "          file, the error and its number\n";
 
 std::string usage(const UsageWords& words) {
   std::string text;
