@@ -15,9 +15,9 @@ namespace kovre::host {
 // terminal that TERM names as taking escape sequences, since a TERM that is unset, empty or
 // "dumb" (an editor's shell buffer, some CI logs) gets plain lines.
 bool stdout_shows_the_screen();
-// Returns whether standard error is where the screen is drawn, or may be: a terminal (a
-// console on Windows), or the very file or pipe standard output is, so that a line written
-// there would stand in the screen or the log.
+// Returns whether standard error is where the screen is drawn: the terminal (the console on
+// Windows) or the very file or pipe standard output is, so that a line written there would
+// stand in the screen or the log.
 bool stderr_shows_the_screen();
 // How a line of plain output ends: as in the host's text files.
 extern const std::string_view kPlainLineEnd;

@@ -165,6 +165,13 @@ TEST_F(FatalPromptTest, RedirectedRunEndsWithoutPrompt) {
   const std::string screen = server_->capture("stdin");
   EXPECT_NE(screen.find(kReport), std::string::npos) << screen;
   EXPECT_EQ(screen.find(kPrompt), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("kovre:"), std::string::npos) << screen;
+  // With the screen in a file, the terminal is where the user looks for the line.
+  const std::string terminal = server_->capture("stdout");
+  EXPECT_NE(terminal.find("kovre: cannot read the listing's name from kovre.cnf"),
+            std::string::npos)
+      << terminal;
+  EXPECT_EQ(output.find("kovre:"), std::string::npos) << output;
 }
 
 }  // namespace

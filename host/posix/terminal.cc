@@ -18,10 +18,10 @@ bool stdout_shows_the_screen() {
          std::string_view(term) != "dumb";
 }
 
-// Two descriptors of one open file (2>&1) or of one file opened twice (>log 2>log) name the
-// same device and inode.
+// Two descriptors of one open file (2>&1), of one file opened twice (>log 2>log) or of one
+// terminal name the same device and inode. A terminal that standard output is not (kovre >
+// run.log typed at a shell) is where its user looks for the line.
 bool stderr_shows_the_screen() {
-  if (isatty(STDERR_FILENO) == 1) return true;
   struct stat output {};
   struct stat error {};
   return fstat(STDOUT_FILENO, &output) == 0 && fstat(STDERR_FILENO, &error) == 0 &&

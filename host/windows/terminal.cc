@@ -22,7 +22,9 @@ bool stdout_shows_the_screen() {
 bool stderr_shows_the_screen() {
   const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
   DWORD mode;
-  if (GetConsoleMode(error, &mode) != 0) return true;
+  // A console that standard output is not (kovre > run.log at a prompt) is where its user
+  // looks for the line.
+  if (GetConsoleMode(error, &mode) != 0) return GetConsoleMode(output(), &mode) != 0;
   if (error == output()) return true;
   BY_HANDLE_FILE_INFORMATION output_file;
   BY_HANDLE_FILE_INFORMATION error_file;
