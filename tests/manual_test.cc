@@ -1,7 +1,8 @@
 // The manual against the program: every message the program can write stands in the manual's
-// lists, and every message those lists hold is one the program writes. The program's side
-// comes from its own tables and functions (the French messages by number, the refusals, the
-// answers to arguments, the key prompt, a run's screen), never from a list copied here.
+// lists, and every message those lists hold is one the program writes, in both its renderings:
+// the man page and the Windows zip's kovre.txt. The program's side comes from its own tables
+// and functions (the French messages by number, the refusals, the answers to arguments, the
+// key prompt, a run's screen), never from a list copied here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +11,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cp850/cp850.h"
@@ -97,6 +101,115 @@ std::string macro_text(std::string_view line) {
   return unescaped(text);
 }
 
+// Which of the manual's renderings is read: the source's branches on the kovre-windows
+// register.
+enum class Rendering { kManPage, kWindowsText };
+
+void PrintTo(Rendering rendering, std::ostream* out) {
+  *out << (rendering == Rendering::kManPage ? "the man page" : "the Windows text");
+}
+
+constexpr std::string_view kWindowsRegister = "\\n[kovre-windows]";
+
+// The source's lines as one rendering takes them: the branches of .if, .ie and .el on the
+// kovre-windows register that it takes, each block's lines (\{\ to .\}) or the rest of the
+// request's line, with the strings (.ds, \*[name]) and macros (.de) put in.
+class RenderingLines {
+ public:
+  explicit RenderingLines(Rendering rendering) : windows_(rendering == Rendering::kWindowsText) {}
+
+  void take(std::string line) {
+    if (in_macro_) {
+      if (line == "..") {
+        in_macro_ = false;
+      } else {
+        macros_[macro_name_].push_back(line);
+      }
+      return;
+    }
+    if (line == ".\\}") {
+      EXPECT_FALSE(blocks_.empty()) << "a block ends that never began";
+      if (!blocks_.empty()) blocks_.pop_back();
+      return;
+    }
+    if (line.starts_with(".if ") || line.starts_with(".ie ")) {
+      const std::optional<std::pair<bool, std::string>> branch = condition(line.substr(4));
+      if (branch) {
+        if (line.starts_with(".ie ")) last_ie_ = branch->first;
+        follow(branch->first, branch->second);
+        return;
+      }
+    } else if (line.starts_with(".el ")) {
+      follow(!last_ie_, line.substr(4));
+      return;
+    }
+    if (!taking()) return;
+    if (line.starts_with(".\\\"")) return;
+    if (line.starts_with(".ds ")) {
+      const std::size_t name_end = line.find(' ', 4);
+      strings_[line.substr(4, name_end - 4)] = line.substr(name_end + 1);
+      return;
+    }
+    if (line.starts_with(".de ")) {
+      macro_name_ = line.substr(4);
+      macros_[macro_name_].clear();
+      in_macro_ = true;
+      return;
+    }
+    const auto macro = line.starts_with(".") ? macros_.find(line.substr(1)) : macros_.end();
+    if (macro != macros_.end()) {
+      for (const std::string& each : macro->second) take(each);
+      return;
+    }
+    lines_.push_back(with_strings(line));
+  }
+
+  const std::vector<std::string>& lines() const {
+    EXPECT_TRUE(blocks_.empty()) << "a block never ends";
+    return lines_;
+  }
+
+ private:
+  // A condition on the register and what follows it; none for any other condition.
+  std::optional<std::pair<bool, std::string>> condition(std::string_view rest) const {
+    const bool negated = rest.starts_with('!');
+    if (negated) rest.remove_prefix(1);
+    if (!rest.starts_with(kWindowsRegister)) return std::nullopt;
+    rest.remove_prefix(kWindowsRegister.size());
+    if (rest.starts_with(' ')) rest.remove_prefix(1);
+    return std::pair{windows_ != negated, std::string(rest)};
+  }
+
+  void follow(bool holds, const std::string& rest) {
+    if (rest == "\\{\\") {
+      blocks_.push_back(holds);
+    } else if (holds && taking()) {
+      take(rest);
+    }
+  }
+
+  bool taking() const { return std::ranges::all_of(blocks_, [](bool taken) { return taken; }); }
+
+  std::string with_strings(std::string line) const {
+    for (const auto& [name, value] : strings_) {
+      const std::string call = "\\*[" + name + "]";
+      for (std::size_t at = line.find(call); at != std::string::npos; at = line.find(call)) {
+        line.replace(at, call.size(), value);
+      }
+    }
+    return line;
+  }
+
+  bool windows_;
+  std::vector<bool> blocks_;
+  bool last_ie_ = false;
+  std::map<std::string, std::string> strings_;
+  std::map<std::string, std::vector<std::string>> macros_;
+  std::string macro_name_;
+  bool in_macro_ = false;
+  std::vector<std::string> lines_;
+};
+
 // The manual's lists: the tag of each .TP item, by section ("DIAGNOSTICS/On the screen"), and
 // every line set in a font macro.
 struct Manual {
@@ -118,14 +231,20 @@ bool is_font_macro(std::string_view line) {
   return std::ranges::find(kFontMacros, name) != std::end(kFontMacros);
 }
 
-Manual read_manual() {
+std::vector<std::string> manual_lines(Rendering rendering) {
   std::ifstream file(KOVRE_SOURCE_DIR "/doc/kovre.1.in");
   EXPECT_TRUE(file) << "cannot read the manual";
+  RenderingLines lines(rendering);
+  for (std::string line; std::getline(file, line);) lines.take(line);
+  return lines.lines();
+}
+
+Manual read_manual(Rendering rendering) {
   Manual manual;
   std::string chapter;
   std::string section;
   bool tag_next = false;
-  for (std::string line; std::getline(file, line);) {
+  for (const std::string& line : manual_lines(rendering)) {
     if (line.starts_with(".SH ")) {
       chapter = heading(line);
       section = chapter;
@@ -150,7 +269,7 @@ Tags sorted(Tags tags) {
   return tags;
 }
 
-class ManualTest : public ::testing::Test {
+class ManualTest : public ::testing::TestWithParam<Rendering> {
  protected:
   const Tags& tags(const std::string& section) {
     const auto found = manual.tags.find(section);
@@ -162,7 +281,7 @@ class ManualTest : public ::testing::Test {
     return found->second;
   }
 
-  Manual manual = read_manual();
+  Manual manual = read_manual(GetParam());
 };
 
 // Each number that has a message of its own, with its message as the report shows it; the
@@ -179,7 +298,7 @@ std::map<int, std::string> french_messages() {
   return messages;
 }
 
-TEST_F(ManualTest, FatalErrorsListEachFrenchMessageWithItsNumber) {
+TEST_P(ManualTest, FatalErrorsListEachFrenchMessageWithItsNumber) {
   Tags expected;
   for (const auto& [number, text] : french_messages()) {
     expected.push_back(std::to_string(number) + " " + text);
@@ -187,10 +306,13 @@ TEST_F(ManualTest, FatalErrorsListEachFrenchMessageWithItsNumber) {
   EXPECT_EQ(sorted(tags("DIAGNOSTICS/Fatal errors")), sorted(expected));
 }
 
-// The Windows list gives the causes by number: each a number that has a message.
-TEST_F(ManualTest, WindowsCausesAreOfNumbersThatHaveAMessage) {
+// The man page's list of the causes on Windows gives them by number: each a number that has a
+// message. (The Windows text gives them in the list of the messages.)
+TEST(ManualPageTest, WindowsCausesAreOfNumbersThatHaveAMessage) {
   const std::map<int, std::string> messages = french_messages();
-  const Tags& windows = tags("DIAGNOSTICS/Fatal errors on Windows");
+  const Manual manual = read_manual(Rendering::kManPage);
+  ASSERT_TRUE(manual.tags.contains("DIAGNOSTICS/Fatal errors on Windows"));
+  const Tags& windows = manual.tags.at("DIAGNOSTICS/Fatal errors on Windows");
   EXPECT_FALSE(windows.empty());
   for (const std::string& tag : windows) {
     std::istringstream numbers(tag);
@@ -203,7 +325,7 @@ TEST_F(ManualTest, WindowsCausesAreOfNumbersThatHaveAMessage) {
 // A refusal's line names its file; the manual's names stand for any.
 std::string without_name(const std::string& line) { return line.substr(0, line.rfind('(')); }
 
-TEST_F(ManualTest, ScreenDiagnosticsAreTheRefusalsLines) {
+TEST_P(ManualTest, ScreenDiagnosticsAreTheRefusalsLines) {
   Tags expected;
   for (const run::RefusalText& refusal : run::kRefusalTexts) {
     expected.push_back(without_name(run::refusal_line(refusal.refusal, "NAME")));
@@ -236,10 +358,12 @@ std::string fatal_line_form() {
 
 // The answers to arguments; the lines of a run that does not end 0, with the operations, the
 // reasons by number (each that has a French message) and the hints.
-TEST_F(ManualTest, StandardErrorLinesAreTheProgramsLines) {
+TEST_P(ManualTest, StandardErrorLinesAreTheProgramsLines) {
   const std::vector<std::string> arguments = {"ARG"};
-  std::string refused =
-      entry::answer_arguments(arguments, host::UsageConventions::kPosix)->to_error;
+  const host::UsageConventions conventions = GetParam() == Rendering::kWindowsText
+                                                 ? host::UsageConventions::kWindows
+                                                 : host::UsageConventions::kPosix;
+  std::string refused = entry::answer_arguments(arguments, conventions)->to_error;
   std::string not_written(entry::kAnswerNotWrittenLine);
   for (std::string* line : {&refused, &not_written}) {
     ASSERT_TRUE(line->ends_with("\n"));
@@ -260,18 +384,18 @@ TEST_F(ManualTest, StandardErrorLinesAreTheProgramsLines) {
   EXPECT_EQ(sorted(tags("DIAGNOSTICS/On standard error")), sorted(expected));
 }
 
-TEST_F(ManualTest, TheInterruptedAndSettledLinesStandInTheManual) {
+TEST_P(ManualTest, TheInterruptedAndSettledLinesStandInTheManual) {
   EXPECT_TRUE(manual.set_lines.contains(std::string(failure::kInterruptedScreenLine)));
   EXPECT_TRUE(manual.set_lines.contains(std::string(run::kSettledLine)));
 }
 
-TEST_F(ManualTest, TheKeyPromptStandsInTheManual) {
+TEST_P(ManualTest, TheKeyPromptStandsInTheManual) {
   EXPECT_TRUE(manual.set_lines.contains(cp850::to_utf8(entry::kKeyPrompt)));
 }
 
 // A run's screen, after the banner, line by line, is the list that DESCRIPTION tells step by
 // step, with the manual's example names and three records.
-TEST_F(ManualTest, DescriptionListsTheLinesOfARun) {
+TEST_P(ManualTest, DescriptionListsTheLinesOfARun) {
   testing::FakeFileSystem files;
   files.files["KOVRE.CNF"] = "PATHS.LST\r\nAREAS.LST\r\n";
   files.files["AREAS.LST"] = testing::listing_of({"A", "B", "C"});
@@ -284,6 +408,28 @@ TEST_F(ManualTest, DescriptionListsTheLinesOfARun) {
   }
   EXPECT_EQ(tags("DESCRIPTION"), lines);
 }
+
+// The Windows text leaves out what only Unix systems have: a word of these in it is a
+// paragraph that its readers cannot follow, or one that wants a branch of its own.
+TEST(WindowsTextTest, HoldsNoneOfTheUnixOnlyWords) {
+  constexpr std::string_view kUnixOnly[] = {"Linux", "terminal", "SIGINT", "SIGTERM",
+                                            "SIGHUP", "SIGKILL",  "SIGTSTP", "SIGWINCH",
+                                            "cron",   "tmux",     "xterm",   "flock",
+                                            "TERM",   "printf",   "man kovre"};
+  for (const std::string& line : manual_lines(Rendering::kWindowsText)) {
+    for (const std::string_view word : kUnixOnly) {
+      EXPECT_TRUE(line.find(word) == std::string::npos) << word << " in: " << line;
+    }
+  }
+}
+
+std::string rendering_name(const ::testing::TestParamInfo<Rendering>& rendering) {
+  return rendering.param == Rendering::kManPage ? "ManPage" : "WindowsText";
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderings, ManualTest,
+                         ::testing::Values(Rendering::kManPage, Rendering::kWindowsText),
+                         rendering_name);
 
 }  // namespace
 }  // namespace kovre
