@@ -35,10 +35,13 @@ texts = {
     "LICENSE.txt": ["MIT License", "Copyright (c) the KOVRE authors"],
     "kovre.txt": ["NAME", "C:\\Lists> ", "%ERRORLEVEL%", "Win32 error codes",
                   "L'entr\u00e9e d\u00e9passe la fin de fichier.", "Copyright the KOVRE authors",
-                  "kovre /? | --help | -h", "chcp 65001", "type run.log"],
+                  "kovre /? | --help | -h", "chcp 65001", "type run.log", "console window",
+                  "Ctrl-Break", "Task Scheduler", "status 130"],
 }
-# Unix manual pages' marks that a manual for Windows users has no use for.
-unix_only = {"kovre.txt": ["User Commands", "KOVRE(1)", "SEE ALSO", "$ printf"]}
+# Unix manual pages' marks, and the Unix systems' words, that a manual for Windows users has
+# no use for.
+unix_only = {"kovre.txt": ["User Commands", "KOVRE(1)", "SEE ALSO", "$ printf", "Linux",
+                           "terminal", "SIGINT", "SIGHUP", "cron", "tmux", "mode 300"]}
 failed = False
 def problem(name, what):
     global failed
