@@ -8,11 +8,12 @@
 // blanks and written with CR LF, the lines of a block handed to the file in one write. No
 // screen, no checks beyond what keeps it honest: any failure ends it with status 1.
 //
-//   kovre_floor [--no-flush | --write-back] LISTING PATH_LIST BACKUP
+//   kovre_floor [--no-flush | --write-back | --flush-folder-once] LISTING PATH_LIST BACKUP
 //
 // --no-flush leaves out every flush, to show what they cost; --write-back also starts the
 // write-back of each block as soon as it is written (sync_file_range), so that the final
-// flush has less to wait for.
+// flush has less to wait for; --flush-folder-once flushes the folder only after the last
+// rename, not after the two before it, to show what ordering the renames on the disk costs.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,7 +41,7 @@ constexpr std::size_t kLinesSize = kRecordsPerBlock * (kFieldSize + 2) + kCopySi
 constexpr const char* kTemporarySuffix = "+new";
 constexpr const char* kOlderSuffix = "+bak";
 
-enum class Flush { kNone, kAtEnd, kWriteBack };
+enum class Flush { kNone, kAtEnd, kWriteBack, kFolderOnce };
 
 int fail(const char* what, const std::string& name) {
   std::fprintf(stderr, "kovre_floor: %s %s: %s\n", what, name.c_str(), std::strerror(errno));
@@ -101,6 +102,7 @@ std::optional<Flush> flush_of(const std::string& option) {
   if (option.empty()) return Flush::kAtEnd;
   if (option == "--no-flush") return Flush::kNone;
   if (option == "--write-back") return Flush::kWriteBack;
+  if (option == "--flush-folder-once") return Flush::kFolderOnce;
   return std::nullopt;
 }
 
@@ -110,7 +112,8 @@ int main(int argc, char** argv) {
   const std::optional<Flush> chosen = argc == 4 || argc == 5 ? flush_of(argc == 5 ? argv[1] : "")
                                                              : std::nullopt;
   if (!chosen) {
-    std::fputs("usage: kovre_floor [--no-flush | --write-back] LISTING PATH_LIST BACKUP\n",
+    std::fputs("usage: kovre_floor [--no-flush | --write-back | --flush-folder-once] LISTING"
+               " PATH_LIST BACKUP\n",
                stderr);
     return 2;
   }
@@ -123,14 +126,16 @@ int main(int argc, char** argv) {
 
   const std::string folder_name = folder_of(path_list_name);
   const bool flushing = flush != Flush::kNone;
+  // Whether the folder is flushed between the renames, so each reaches the disk before the next.
+  const bool ordering = flushing && flush != Flush::kFolderOnce;
 
   // There may be no old backup; a path list that cannot be moved is a failure.
   const bool has_older = ::rename(backup_name.c_str(), older_name.c_str()) == 0;
-  if (has_older && flushing && !flush_folder(folder_name)) return fail("flush", folder_name);
+  if (has_older && ordering && !flush_folder(folder_name)) return fail("flush", folder_name);
   if (::rename(path_list_name.c_str(), backup_name.c_str()) != 0) {
     return fail("rename", path_list_name);
   }
-  if (flushing && !flush_folder(folder_name)) return fail("flush", folder_name);
+  if (ordering && !flush_folder(folder_name)) return fail("flush", folder_name);
 
   const int listing = ::open(listing_name.c_str(), O_RDONLY | O_CLOEXEC);
   if (listing < 0) return fail("open", listing_name);

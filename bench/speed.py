@@ -11,9 +11,11 @@ Cases, at each listing size (28-byte paths, each numbered by its record):
 With Wine and the Windows build (build-windows/kovre.exe), the same three runs of kovre.exe:
   wine redirected, wine 80x25, wine 80x12
 Under a Wine server of the bench's own prefix (build-windows/speed/wineprefix) that stays up
-for the whole bench, so no timed run pays for its start. With --flush-cost, two more floors:
+for the whole bench, so no timed run pays for its start. With --flush-cost, three more floors:
   floor no-flush   the same without either flush, to show what durability costs
   floor write-back the floor that also starts each block's write-back as it is written
+  floor folder once the floor that flushes the folder only after the last rename, not
+                   between the renames, to show what ordering them on the disk costs
 
 Before every timed run the folder holds a path list and a backup as large as the new list,
 written out to disk (the previous run's new list and backup, or written by the bench), so
@@ -272,7 +274,8 @@ def main():
     parser.add_argument("--cold", action="store_true",
                         help="drop the listing and the old files from the page cache first")
     parser.add_argument("--flush-cost", action="store_true",
-                        help="also time the floor without flushing and with early write-back")
+                        help="also time the floor without flushing, with early write-back and"
+                             " with the folder flushed once")
     parser.add_argument("--cases", help="comma-separated cases to time, of those above")
     args = parser.parse_args()
 
@@ -296,6 +299,7 @@ def main():
     if args.flush_cost:
         cases["floor no-flush"] = ("%s --no-flush %s" % (floor, files), None)
         cases["floor write-back"] = ("%s --write-back %s" % (floor, files), None)
+        cases["floor folder once"] = ("%s --flush-folder-once %s" % (floor, files), None)
     cases["redirected"] = ("%s > run.log < /dev/null" % kovre, None)
     for rows in panes:
         cases["pane 80x%d" % rows] = (kovre, rows)
@@ -396,6 +400,13 @@ def main():
                       paired(records, "floor", "floor no-flush", lambda a, b: a - b) * 1000,
                       paired(records, "floor write-back", "floor no-flush",
                              lambda a, b: a - b) * 1000))
+    if {"floor", "floor folder once"} <= set(cases):
+        print()
+        for records in sizes:
+            print("%d records: flushing the folder between the renames costs the floor %.1f ms;"
+                  " median of the differences in each round" % (
+                      records,
+                      paired(records, "floor", "floor folder once", lambda a, b: a - b) * 1000))
 
     print("\n%-36s %10s %8s %8s" % ("median of the ratios in each round", "records", "measured",
                                      "aim"))
