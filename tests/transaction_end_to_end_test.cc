@@ -250,6 +250,34 @@ TEST_F(TransactionTest, AFolderThatCannotBeListedCannotBeLocked) {
   EXPECT_EQ(snapshot(), before);
 }
 
+// A lock the system refuses, for whatever reason, ends the run with error 75 at the lock, at
+// once and before anything is touched. A lock that is never asked to wait cannot have been
+// interrupted waiting, so EINTR is a refusal like the others, not a reason to ask again.
+TEST_F(TransactionTest, ALockTheSystemRefusesEndsTheRunAtOnceTouchingNothing) {
+  if (::access(testing::kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  put("kovre.cnf", kConfig);
+  put("AREAS.LST", testing::listing_record("\\A"));
+  put("PATHS.LST", kOldList);
+  put("PATHS.BAK", kOlderBackup);
+  const auto before = snapshot();
+  for (const char* error : {"ENOLCK", "EINVAL", "EINTR"}) {
+    SCOPED_TRACE(error);
+    const fs::path log = folder_.root / (std::string("lock-") + error + ".txt");
+    const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    testing::Program program(
+        folder_.work, output, testing::Limits{},
+        testing::traced_kovre_command(
+            {"-f", "-qq", "-o", "/dev/null", "-e", std::string("inject=flock:error=") + error}));
+    ::close(output);
+    ASSERT_TRUE(program.ends_within(30s)) << "the run went on asking for the lock";
+    EXPECT_EQ(program.wait(), exited(255));
+    EXPECT_TRUE(read_file(log).ends_with(
+        "Erreur de chemin/d'accès au fichier dans module KOVRE    à l'adresse 0004:0007\n"))
+        << read_file(log);
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
 // Run A is held just before its new list takes its name (the old one set aside, no path list
 // there); run B, started meanwhile, is held at its lock until A has ended. B looks at the
 // folder only once it holds the lock, so it finds A's paths.lst and rotates it, rather than

@@ -207,11 +207,9 @@ Outcome<std::unique_ptr<Lock>> PosixFileSystem::lock(const FileName& name) {
   const std::string folder = found.value.path.empty() ? "." : found.value.path;
   Descriptor opened(open_file(folder, O_RDONLY | O_DIRECTORY));
   if (!opened.is_open()) return {.error = failure_on(folder)};
-  int result;
-  do {
-    result = ::flock(opened.get(), LOCK_EX | LOCK_NB);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
+  // Never asked to wait, the lock cannot be interrupted waiting: EINTR is a refusal like any
+  // other, and asking again could go on for ever.
+  if (::flock(opened.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return {.value = nullptr};
     return {.error = error_for_errno(errno)};
   }
