@@ -21,13 +21,14 @@ using testing::read_file;
 using testing::write_file;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 using testing::eventually;
 using testing::ProgramPane;
 
 constexpr std::string_view kReport =
     "L'entrée dépasse la fin de fichier. dans module KOVRE    à l'adresse 0002:0006";
 constexpr std::string_view kPrompt = "Appuyez sur une touche pour retourner au système";
+// How long a run in a new pane may take to get to its prompt on a loaded machine.
+constexpr auto kStart = 30s;
 
 class FatalPromptTest : public testing::TmuxTest {
  protected:
@@ -52,9 +53,22 @@ class FatalPromptTest : public testing::TmuxTest {
     return screen.substr(end, screen.find('\n', end) - end);
   }
 
+  // Types the key once the program waits for it: one typed during the pause would be dropped,
+  // however long a loaded machine makes that pause last.
+  // Where the kernel does not say what the program waits in, a second is past the pause.
+  static void answer(const ProgramPane& pane, const std::string& key) {
+    if (testing::system_call(pane.pid())) {
+      ASSERT_TRUE(eventually([&] { return testing::waiting_for_input(pane.pid()); }, 20s))
+          << pane.screen();
+    } else {
+      std::this_thread::sleep_for(1s);
+    }
+    pane.keys(key);
+  }
+
   // Status 255, and the terminal back in line mode with echo and signal keys.
   static void expect_fatal_end(const ProgramPane& pane) {
-    ASSERT_TRUE(pane.ended()) << pane.screen();
+    ASSERT_TRUE(pane.ended(20s)) << pane.screen();
     EXPECT_EQ(pane.status(), "255");
     EXPECT_EQ(pane.modes_not_given_back(), "");
   }
@@ -63,30 +77,34 @@ class FatalPromptTest : public testing::TmuxTest {
 TEST_F(FatalPromptTest, InteractiveRunWaitsForOneKey) {
   const ProgramPane pane = start("kovre");
   std::string screen;
-  auto last_without_prompt = Clock::now();
-  ASSERT_TRUE(eventually([&] {
-    screen = pane.screen();
-    if (screen.find(kPrompt) != std::string::npos) return true;
-    last_without_prompt = Clock::now();
-    return false;
-  })) << screen;
-  // A key typed as the prompt appears is thrown away after the pause, so it cannot answer.
-  // Sent only while the pause surely lasts, or the check would hang on the timing.
-  const bool early_key = Clock::now() - last_without_prompt < 250ms;
-  if (early_key) pane.keys("a");
+  ASSERT_TRUE(eventually([&] { return (screen = pane.screen()).find(kPrompt) != std::string::npos; },
+                         kStart))
+      << screen;
   const std::size_t report = screen.find(kReport);
   ASSERT_NE(report, std::string::npos) << screen;
   EXPECT_LT(report, screen.find(kPrompt)) << screen;
   // Standard error is the terminal: the screen says it all.
   EXPECT_EQ(screen.find("kovre:"), std::string::npos) << screen;
 
+  // A key typed during the pause after the prompt is thrown away, so it cannot answer. The
+  // program is held stopped while it is typed, so the key is surely in the terminal's queue
+  // before the pause ends, however slow the machine.
+  pane.signal(SIGSTOP);
+  ASSERT_TRUE(eventually([&] { return testing::process_state(pane.pid()) == 'T'; }));
+  const bool early_key = testing::pausing(pane.pid());
+  if (early_key) {
+    pane.keys("a");
+    ASSERT_TRUE(eventually([&] { return pane.keys_pending() > 0; })) << "the key never came";
+  }
+  pane.signal(SIGCONT);
+  if (!early_key) std::printf("note: the pause after the prompt was not seen\n");
+
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(pane.status(), "") << (early_key ? "the key typed early answered the prompt"
                                              : "the program did not wait");
   EXPECT_EQ(after_prompt(pane.screen()), "") << "a key typed early was echoed";
-  if (!early_key) std::printf("note: prompt seen too late for a key within the pause\n");
 
-  pane.keys("x");
+  answer(pane, "x");
   expect_fatal_end(pane);
 }
 
@@ -96,7 +114,7 @@ TEST_F(FatalPromptTest, InteractiveRunWaitsForOneKey) {
 TEST_F(FatalPromptTest, KeysTypedDuringTheRunAreDropped) {
   const testing::LongRun long_run(folder_.work, testing::kCutShortRecords);
   const ProgramPane pane = start("kovre");
-  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
+  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, kStart, 1ms));
   pane.signal(SIGSTOP);
   ASSERT_TRUE(eventually([&] { return testing::process_state(pane.pid()) == 'T'; }));
   pane.keys("abc");
@@ -112,7 +130,7 @@ TEST_F(FatalPromptTest, KeysTypedDuringTheRunAreDropped) {
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(pane.status(), "") << "a key typed during the run answered the prompt";
   EXPECT_EQ(after_prompt(pane.screen()), "") << pane.screen();
-  pane.keys("x");
+  answer(pane, "x");
   expect_fatal_end(pane);
 }
 
@@ -122,25 +140,23 @@ TEST_F(FatalPromptTest, StandardErrorElsewhereHasItsLineBeforeThePrompt) {
   const fs::path error = folder_.root / "error.txt";
   const ProgramPane pane = start("kovre", "2> '" + error.string() + "'");
   std::string screen;
-  ASSERT_TRUE(eventually([&] { return (screen = pane.screen()).find(kPrompt) != std::string::npos; }))
+  ASSERT_TRUE(eventually([&] { return (screen = pane.screen()).find(kPrompt) != std::string::npos; },
+                         kStart))
       << screen;
   EXPECT_EQ(read_file(error),
             "kovre: cannot read the listing's name from kovre.cnf: input past end of file (error "
             "62 at 0002:0006)\n");
   EXPECT_EQ(screen.find("kovre:"), std::string::npos) << screen;
-  std::this_thread::sleep_for(1s);
-  pane.keys("x");
+  answer(pane, "x");
   expect_fatal_end(pane);
 }
 
 // Ctrl-C is read as a key like any other, so it cannot kill the program with the echo off.
 TEST_F(FatalPromptTest, CtrlCAnswersThePrompt) {
   const ProgramPane pane = start("kovre");
-  ASSERT_TRUE(eventually([&] { return pane.screen().find(kPrompt) != std::string::npos; }))
+  ASSERT_TRUE(eventually([&] { return pane.screen().find(kPrompt) != std::string::npos; }, kStart))
       << pane.screen();
-  // Past the pause, while the program waits for the key.
-  std::this_thread::sleep_for(1s);
-  pane.keys("C-c");
+  answer(pane, "C-c");
   expect_fatal_end(pane);
 }
 
@@ -156,7 +172,7 @@ TEST_F(FatalPromptTest, RedirectedRunEndsWithoutPrompt) {
     SCOPED_TRACE(c.session);
     const ProgramPane pane = start(c.session, c.redirection);
     // No key is ever typed: the run has to end by itself.
-    ASSERT_TRUE(pane.ended()) << pane.screen();
+    ASSERT_TRUE(pane.ended(kStart)) << pane.screen();
     EXPECT_EQ(pane.status(), "255");
   }
   const std::string output = read_file(folder_.root / "stdout.txt");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -264,6 +265,37 @@ inline char process_state(pid_t pid) {
   // The name in parentheses may hold blanks; the state follows its closing parenthesis.
   const std::size_t name_end = stat.rfind(')');
   return name_end == std::string::npos || name_end + 2 >= stat.size() ? 0 : stat[name_end + 2];
+}
+
+// The system call the process sleeps in, or was in when it was stopped; -1 while it runs,
+// nullopt where the kernel does not say, the process has gone, or the program runs under an
+// emulator (whose calls are the host's, numbered as this build does not know).
+inline std::optional<long> system_call(pid_t pid) {
+  if (kovre_command().size() > 1) return std::nullopt;
+  std::istringstream call(read_file("/proc/" + std::to_string(pid) + "/syscall"));
+  std::string number;
+  if (!(call >> number)) return std::nullopt;
+  return number == "running" ? -1 : std::stol(number);
+}
+
+// Whether the process waits for input (in poll or ppoll), as a program waiting for a key does.
+inline bool waiting_for_input(pid_t pid) {
+  const std::optional<long> call = system_call(pid);
+  return call && (*call == SYS_ppoll
+#ifdef SYS_poll
+         || *call == SYS_poll
+#endif
+                 );
+}
+
+// Whether the process sleeps for a set time (nanosleep), as a program pausing does.
+inline bool pausing(pid_t pid) {
+  const std::optional<long> call = system_call(pid);
+  return call && (*call == SYS_clock_nanosleep
+#ifdef SYS_nanosleep
+                  || *call == SYS_nanosleep
+#endif
+                 );
 }
 
 // Whether the signal waits to be delivered to the process (while it is stopped, say).

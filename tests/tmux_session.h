@@ -3,9 +3,12 @@
 // it, signals the program or kills the pane.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -194,6 +197,15 @@ class ProgramPane {
   // The words of `stty -a` for the pane's terminal now.
   std::set<std::string> modes_now() const {
     return words(output_of_command("stty -a -F " + format("#{pane_tty}")));
+  }
+
+  // How many bytes typed on the pane wait in its terminal's input queue, unread.
+  int keys_pending() const {
+    const int terminal = ::open(format("#{pane_tty}").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    int count = 0;
+    if (terminal >= 0 && ::ioctl(terminal, FIONREAD, &count) != 0) count = 0;
+    if (terminal >= 0) ::close(terminal);
+    return count;
   }
 
   // Whether the script was hung up.
