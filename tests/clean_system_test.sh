@@ -10,18 +10,8 @@ set -euo pipefail
 build=$1
 version=$2
 source_tree=$3
-skip() { echo "skipped: $*"; exit 77; }
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-[ "$(id -u)" -eq 0 ] || skip "making a Debian root and installing into it needs root"
-command -v debootstrap > /dev/null || skip "debootstrap is not installed"
-suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-[ -n "$suite" ] || skip "/etc/os-release names no release"
 . "$(dirname "$0")/debian_mirror.sh"
-mirror=$(debian_mirror "$suite")
-[ -n "$mirror" ] || skip "apt's sources name no mirror for $suite"
-wget -q -T 15 -t 1 -O /dev/null "$mirror/dists/$suite/Release" ||
-  skip "the mirror $mirror cannot be reached"
+clean_root_needs
 
 work=$build/clean-system
 root=$work/root
