@@ -205,7 +205,7 @@ TEST(DiagnosticEndToEnd, AKilledRunsLogShowsHowFarItGot) {
   ASSERT_GE(output, 0);
   Program program(folder.work, output);
   ::close(output);
-  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
+  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 30s, 1ms));
   program.send(SIGKILL);
   EXPECT_EQ(program.wait(), testing::killed_by(SIGKILL));
   EXPECT_EQ(read_file(log), testing::banner_text() +

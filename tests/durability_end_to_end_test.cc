@@ -5,6 +5,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "eventually.h"
 #include "listing_fixture.h"
 #include "program_run.h"
 #include "scratch_folder.h"
@@ -163,7 +165,14 @@ TEST(PowerCutOnDiskTest, TheListsOfAFinishedRunAreOnTheDisk) {
   if (!shell("truncate -s 64M " + image.string() + " && mkfs.ext4 -qF -m0 " + image.string())) {
     GTEST_SKIP() << "mkfs.ext4 cannot make an image here";
   }
-  if (!shell("mount -o loop " + image.string() + " " + disk.string())) {
+  // Loop devices are few and shared with whatever else runs on the machine: a mount waits for
+  // one to come free.
+  const auto mount = [&](const fs::path& file, const fs::path& at) {
+    const std::string command = "mount -o loop " + file.string() + " " + at.string();
+    return testing::eventually([&] { return shell(command); }, std::chrono::seconds(30),
+                               std::chrono::milliseconds(200));
+  };
+  if (!mount(image, disk)) {
     GTEST_SKIP() << "an image cannot be mounted by loop here";
   }
   struct Unmount {
@@ -184,7 +193,9 @@ TEST(PowerCutOnDiskTest, TheListsOfAFinishedRunAreOnTheDisk) {
   }
   // The power goes now: the disk holds what was written to it, and no more.
   ASSERT_TRUE(shell("cp --sparse=always " + image.string() + " " + copy.string()));
-  ASSERT_TRUE(shell("mount -o loop " + copy.string() + " " + after.string()));
+  // The copy is taken: the disk's loop device is not needed any more.
+  ::umount2(disk.c_str(), MNT_DETACH);
+  ASSERT_TRUE(mount(copy, after));
   const Unmount unmount_after{after};
   EXPECT_TRUE(testing::read_file(after / "PATHS.LST") == second.path_list)
       << testing::read_file(after / "PATHS.LST").size() << " bytes";

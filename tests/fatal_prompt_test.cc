@@ -114,7 +114,7 @@ TEST_F(FatalPromptTest, InteractiveRunWaitsForOneKey) {
 TEST_F(FatalPromptTest, KeysTypedDuringTheRunAreDropped) {
   const testing::LongRun long_run(folder_.work, testing::kCutShortRecords);
   const ProgramPane pane = start("kovre");
-  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, kStart, 1ms));
+  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, kStart, 1ms)) << pane.screen();
   pane.signal(SIGSTOP);
   ASSERT_TRUE(eventually([&] { return testing::process_state(pane.pid()) == 'T'; }));
   pane.keys("abc");

@@ -73,7 +73,7 @@ TEST_P(InterruptEndToEndTest, ARedirectedRunEndsWithTheScreenAsItStood) {
   ASSERT_GE(output, 0);
   Program program(folder_.work, output);
   ::close(output);
-  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
+  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 30s, 1ms));
   ASSERT_TRUE(program.stop());
   program.send(GetParam().signal);
   program.resume();
@@ -104,7 +104,7 @@ TEST_F(KilledRunTest, KeepsTheOldPathListAsideAndTheNextRunMakesItTheBackup) {
     const int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     Program program(folder_.work, output);
     ::close(output);
-    ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
+    ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 30s, 1ms));
     ASSERT_TRUE(program.stop());
     program.send(SIGKILL);
     EXPECT_EQ(program.wait(), testing::killed_by(SIGKILL));

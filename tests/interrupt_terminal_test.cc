@@ -52,7 +52,7 @@ TEST_P(InterruptTerminalTest, DuringTheConversion) {
   const testing::LongRun long_run(folder_.work, testing::kCutShortRecords);
   ProgramPane run = pane("kovre", folder_.work);
   ASSERT_TRUE(run.start({.mark_end = true}));
-  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
+  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 30s, 1ms));
   run.signal(SIGSTOP);
   ASSERT_TRUE(eventually([&] { return testing::process_state(run.pid()) == 'T'; }));
   interrupt(run);
@@ -76,7 +76,7 @@ TEST_F(TmuxInterruptedScreenTest, EndsWithALineOfItsOwnAndTheCursorInColumnOne) 
   const testing::LongRun long_run(folder_.work, testing::kCutShortRecords);
   ProgramPane run = pane("kovre", folder_.work);
   ASSERT_TRUE(run.start());
-  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
+  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 30s, 1ms));
   run.keys("C-c");
   ASSERT_TRUE(run.ended()) << run.screen();
   EXPECT_EQ(run.status(), "130");

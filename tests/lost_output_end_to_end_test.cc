@@ -76,7 +76,7 @@ TEST_F(LostOutputTest, ATerminalHungUpLosesOnlyTheScreen) {
   testing::PseudoTerminal terminal(25, 80);
   ASSERT_TRUE(terminal.opened());
   Program program(folder_.work, terminal.terminal());
-  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
+  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 30s, 1ms));
   ASSERT_TRUE(program.stop());
   terminal.hang_up();
   program.resume();
@@ -94,7 +94,7 @@ TEST_F(LostPaneTest, APaneKilledInTheMiddleOfTheConversionLosesOnlyTheScreen) {
   const testing::LongRun long_run(folder_.work, testing::kRunToTheEndRecords);
   testing::ProgramPane run = pane("kovre", folder_.work);
   ASSERT_TRUE(run.start());
-  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
+  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 30s, 1ms)) << run.screen();
   // Stopped, so that the pane surely goes in the middle of the listing; the kernel lets it go
   // on with the hangup.
   run.signal(SIGSTOP);

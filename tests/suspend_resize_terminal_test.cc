@@ -73,7 +73,7 @@ TEST_F(SuspendResizeTerminalTest, CtrlZGivesTheTerminalBackAndFgDrawsTheWholeScr
   const std::string start = "\"sh -c 'echo \\$\\$ > " + note("pid").string() + "; exec " +
                             testing::kovre_shell_command() + "'\" Enter";
   ASSERT_EQ(server_->send_keys("shell", start), 0);
-  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
+  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 30s, 1ms));
   server_->send_keys("shell", "C-z");
   ASSERT_TRUE(eventually([&] { return testing::process_state(program()) == 'T'; }))
       << "not stopped: " << server_->capture("shell");
@@ -104,7 +104,7 @@ TEST_F(SuspendResizeTerminalTest, AResizeInTheMiddleLeavesTheEndOfTheRunWhole) {
   const testing::LongRun long_run(folder_.work, testing::kCutShortRecords);
   testing::ProgramPane run = pane("resized", folder_.work);
   ASSERT_TRUE(run.start({.columns = 200, .rows = 50}));
-  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
+  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 30s, 1ms));
   ASSERT_EQ(server_->resize("resized", 80, 12), 0);
   ASSERT_TRUE(run.ended(20s)) << run.screen();
   EXPECT_EQ(run.status(), "0");

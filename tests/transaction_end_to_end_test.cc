@@ -12,9 +12,9 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "cp850/cp850.h"
+#include "eventually.h"
 #include "listing_fixture.h"
 #include "mounts.h"
 #include "program_run.h"
@@ -296,10 +296,12 @@ TEST_F(TransactionTest, ARunThatWaitedForTheLockSeesTheFolderAsTheRunBeforeLeftI
     return program;
   };
   // A's renames: the list set aside, then the new list into place (held 1 s), then the old
-  // list to the backup.
+  // list to the backup. B starts once A's list is set aside, and its lock waits long enough
+  // for A to end on a loaded machine.
   const auto a = started("inject=renameat2:delay_enter=1000000:when=2");
-  std::this_thread::sleep_for(300ms);
-  const auto b = started("inject=flock:delay_enter=1500000:when=1");
+  ASSERT_TRUE(testing::eventually([&] { return !fs::exists(folder_.work / "paths.lst"); }, 30s,
+                                  1ms));
+  const auto b = started("inject=flock:delay_enter=4000000:when=1");
   ASSERT_TRUE(a->ends_within(30s));
   ASSERT_TRUE(b->ends_within(30s));
   EXPECT_EQ(a->wait(), exited(0));

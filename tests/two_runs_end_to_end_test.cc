@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "eventually.h"
@@ -51,7 +50,7 @@ TEST_F(TwoRunsTest, TheSecondRunLeavesThePathListToTheFirst) {
   const int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   Program first(folder_.work, output);
   ::close(output);
-  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 10s, 1ms));
+  ASSERT_TRUE(eventually([&] { return long_run.converting(); }, 30s, 1ms));
   ASSERT_TRUE(first.stop());
   const auto before = sizes(folder_.work);
 
@@ -81,14 +80,19 @@ void put_second_run(const fs::path& work, const std::string& list) {
 // A ends as if it had been alone.
 TEST_F(TwoRunsTest, ARunHeldAtAnyStepKeepsTheFolderFromAnother) {
   if (::access(testing::kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-  const char* kHolds[] = {
+  // Each hold, and the file that shows the run has got to it: the second run starts then, not
+  // after a set time that a loaded machine could outlast before the first gets there.
+  const struct {
+    const char* hold;
+    const char* file;
+  } kHolds[] = {
       // The new list's data flushed: converting, the old list set aside.
-      "inject=fdatasync:delay_enter=1500000:when=1",
+      {"inject=fdatasync:delay_enter=1500000:when=1", "PATHS.LST+new"},
       // The older backup's deletion: the new list in place.
-      "inject=unlink,unlinkat:delay_enter=1500000:when=1",
+      {"inject=unlink,unlinkat:delay_enter=1500000:when=1", "PATHS.LST"},
   };
-  for (const char* hold : kHolds) {
-    SCOPED_TRACE(hold);
+  for (const auto& c : kHolds) {
+    SCOPED_TRACE(c.hold);
     for (const auto& entry : fs::directory_iterator(folder_.work)) fs::remove_all(entry.path());
     testing::write_file(folder_.work / "kovre.cnf", "PATHS.LST\r\nAREAS.LST\r\n");
     testing::write_file(folder_.work / "AREAS.LST", testing::listing_record("\\A"));
@@ -97,9 +101,10 @@ TEST_F(TwoRunsTest, ARunHeldAtAnyStepKeepsTheFolderFromAnother) {
     put_second_run(folder_.work, "\\B");
     const int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     Program first(folder_.work, output, testing::Limits{},
-                  testing::traced_kovre_command({"-f", "-qq", "-o", "/dev/null", "-e", hold}));
+                  testing::traced_kovre_command({"-f", "-qq", "-o", "/dev/null", "-e", c.hold}));
     ::close(output);
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(eventually([&] { return testing::read_file(folder_.work / c.file) == "\\A\r\n"; },
+                           30s, 1ms));
     const testing::Ending second =
         testing::run_program(folder_.work / "second", folder_.root / "second.txt");
     EXPECT_EQ(second.exit, exited(1)) << second.output;
