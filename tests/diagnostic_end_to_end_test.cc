@@ -124,7 +124,7 @@ RunEnd run_with_error_at(const Ending& ending, const Place& place, const fs::pat
   ending.prepare(work);
   const fs::path log = root / "run.log";
   const fs::path error_file = root / "error.txt";
-  const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int output = testing::new_file(log);
   EXPECT_GE(output, 0);
   int pipe_ends[2] = {-1, -1};
   int error = -1;
@@ -134,7 +134,7 @@ RunEnd run_with_error_at(const Ending& ending, const Place& place, const fs::pat
       error = pipe_ends[1];
       break;
     case ErrorGoesTo::kFileOfItsOwn:
-      error = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      error = testing::new_file(error_file);
       break;
     case ErrorGoesTo::kOutputsDescriptor:
       error = ::dup(output);
@@ -201,7 +201,7 @@ TEST(DiagnosticEndToEnd, AKilledRunsLogShowsHowFarItGot) {
   const testing::RunFolder folder;
   const testing::LongRun long_run(folder.work, testing::kCutShortRecords);
   const fs::path log = folder.root / "run.log";
-  const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int output = testing::new_file(log);
   ASSERT_GE(output, 0);
   Program program(folder.work, output);
   ::close(output);

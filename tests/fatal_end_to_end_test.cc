@@ -54,7 +54,7 @@ class FatalEndToEndTest : public ::testing::Test {
   // beside the work folder.
   Ending run_kovre(Limits limits = {}) {
     const fs::path error = folder_.root / "stderr.txt";
-    const int descriptor = ::open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int descriptor = testing::new_file(error);
     EXPECT_GE(descriptor, 0);
     limits.error = descriptor;
     Ending ending = testing::run_program(folder_.work, folder_.root / "stdout.txt", limits);

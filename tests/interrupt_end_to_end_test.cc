@@ -69,7 +69,7 @@ TEST_P(InterruptEndToEndTest, ATerminalThatTakesNothingDoesNotHoldTheRun) {
 TEST_P(InterruptEndToEndTest, ARedirectedRunEndsWithTheScreenAsItStood) {
   const testing::LongRun long_run(folder_.work, testing::kCutShortRecords);
   const fs::path transcript = folder_.root / "transcript.txt";
-  const int output = ::open(transcript.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int output = testing::new_file(transcript);
   ASSERT_GE(output, 0);
   Program program(folder_.work, output);
   ::close(output);

@@ -236,11 +236,17 @@ struct Ending {
   std::string output;
 };
 
+// Opens `path` for writing as a new, empty file (made, or emptied), for a descriptor the
+// program's output goes to; -1 when it cannot be opened.
+inline int new_file(const std::filesystem::path& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
 // Runs the program to its end with standard output to a new file at `output`.
 inline Ending run_program(const std::filesystem::path& directory,
                           const std::filesystem::path& output, const Limits& limits = {},
                           const Command& command = kovre_command()) {
-  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int out = new_file(output);
   EXPECT_GE(out, 0) << output;
   Program program(directory, out, limits, command);
   ::close(out);

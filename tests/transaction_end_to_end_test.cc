@@ -263,7 +263,7 @@ TEST_F(TransactionTest, ALockTheSystemRefusesEndsTheRunAtOnceTouchingNothing) {
   for (const char* error : {"ENOLCK", "EINVAL", "EINTR"}) {
     SCOPED_TRACE(error);
     const fs::path log = folder_.root / (std::string("lock-") + error + ".txt");
-    const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int output = testing::new_file(log);
     testing::Program program(
         folder_.work, output, testing::Limits{},
         testing::traced_kovre_command(

@@ -214,8 +214,8 @@ TEST_F(WineFaults, AFailureHasItsLineOnStandardError) {
   write_file(work / "AREAS.LST", testing::listing_record("\\A"));
   const fs::path log = folder_.root / "stderr.log";
   const fs::path error_file = folder_.root / "stderr.txt";
-  const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const int error = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int output = testing::new_file(log);
+  const int error = testing::new_file(error_file);
   ASSERT_GE(output, 0);
   ASSERT_GE(error, 0);
   testing::Exit exit;
