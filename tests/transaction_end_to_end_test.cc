@@ -230,6 +230,14 @@ TEST_F(TransactionTest, AFolderThatCannotBeListedCannotBeLocked) {
                                 "--clear-groups"};
   for (const std::string& word : testing::kovre_command()) as_nobody.push_back(word);
   if (::access(as_nobody[0].c_str(), X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
+  // An emulator opens the program itself, as nobody, so a build in a folder closed to other
+  // users (a clone in mktemp -d's folder) cannot be started that way.
+  testing::Command version = as_nobody;
+  version.push_back("--version");
+  if (testing::run_program(folder_.root, folder_.root / "version.txt", {}, version).exit !=
+      exited(0)) {
+    GTEST_SKIP() << "the program cannot be started as nobody from its build folder";
+  }
   put("kovre.cnf", "DATA\\paths.lst\r\nAREAS.LST\r\n");
   put("AREAS.LST", testing::listing_record("\\A"));
   put("data/paths.lst", kOldList);
